@@ -1,0 +1,107 @@
+#include "frontend/load_font.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "platform/text_out.h"
+#include "truetype/table_index.h"
+
+namespace fontskim::frontend {
+namespace {
+
+struct NumberedMessage {
+  std::uint16_t number;
+  std::string_view text;
+};
+
+constexpr std::array<NumberedMessage, 16> kIoErrorMessages = {{
+    {2, "File not found."},
+    {3, "Path not found."},
+    {4, "Too many open files."},
+    {5, "File access denied."},
+    {6, "Invalid file handle."},
+    {12, "Invalid file access code."},
+    {15, "Invalid drive number."},
+    {16, "Cannot remove current directory."},
+    {17, "Cannot rename across drives."},
+    {100, "Disk read error (attempt to read past the end of the file)."},
+    {101, "Disk write error (the disk is full)."},
+    {102, "File not assigned."},
+    {103, "File not open."},
+    {104, "File not open for input."},
+    {105, "File not open for output."},
+    {106, "Invalid numeric format."},
+}};
+
+constexpr std::string_view kTooLarge = "The file is too large for FONTSKIM to process.";
+constexpr std::string_view kNoMemory = "Not enough memory for internal tables.";
+
+// Indexed by status - 10000; 10000 and 10004 have no message line.
+constexpr std::array<std::string_view, 15> kLoadFailureMessages = {
+    "",
+    kTooLarge,
+    kTooLarge,
+    kTooLarge,
+    "",
+    "The file doesn't contain a TrueType font.",
+    "One or more of the obligatory tables is missing.",
+    "The Macintosh encoding subtable is missing.",
+    "The Macintosh encoding subtable has the wrong format.",
+    "The Microsoft encoding subtable is missing.",
+    "The Microsoft encoding subtable has the wrong format.",
+    "The Microsoft encoding subtable has 0 entries.",
+    kNoMemory,
+    kNoMemory,
+    "The 'post' table has a format not supported by FONTSKIM."};
+
+constexpr LoadStatus kFirstLoadFailure = 10000;
+
+}  // namespace
+
+bool IoErrorMessage(std::uint16_t number, ShortString& text) {
+  text.Clear();
+  auto it = std::find_if(kIoErrorMessages.begin(), kIoErrorMessages.end(),
+                         [number](const NumberedMessage& m) { return m.number == number; });
+  if (it == kIoErrorMessages.end()) return false;
+  text.Append(it->text);
+  return true;
+}
+
+std::string_view LoadFailureMessage(LoadStatus status) {
+  if (status < kFirstLoadFailure ||
+      std::size_t{status} - kFirstLoadFailure >= kLoadFailureMessages.size()) {
+    return {};
+  }
+  return kLoadFailureMessages[status - kFirstLoadFailure];
+}
+
+void LoadFont(Program& program) {
+  LoadStatus status = kLoaded;
+  truetype::OpenFont(program.font, program.image, program.platform,
+                     program.frontEnd.fileNameAsTyped, status);
+  if (status == kLoaded) return;
+
+  platform::ConsoleLine(program.platform, {"Can't load the font.  Error code: ",
+                                           platform::DecimalText(status).view()});
+  ShortString message;
+  if (status < kFirstLoadFailure) {
+    IoErrorMessage(status, message);
+  } else {
+    message.Append(LoadFailureMessage(status));
+  }
+  if (!message.empty()) platform::ConsoleLine(program.platform, {message.view()});
+  program.platform.Stop(1);
+}
+
+void CheckTrueTypeTags(Program& program) {
+  if (truetype::TagInDirectoryWindow(program.image, "cmap") &&
+      truetype::TagInDirectoryWindow(program.image, "glyf")) {
+    return;
+  }
+  platform::ConsoleLine(program.platform, {program.frontEnd.FontFileName.view(),
+                                           " doesn't appear to contain a TrueType font."});
+  program.platform.Stop(1);
+}
+
+}  // namespace fontskim::frontend

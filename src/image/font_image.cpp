@@ -1,0 +1,109 @@
+#include "image/font_image.h"
+
+#include <algorithm>
+
+namespace fontskim::image {
+
+bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t size,
+                  LoadStatus& status) {
+  if (image.reserved) {
+    status = kImageAlreadyReserved;
+    return false;
+  }
+  if (size > kMaxImageSize) {
+    status = kImageTooLarge;
+    return false;
+  }
+  image.lastBlock = 0;
+  std::int64_t remaining = size;
+  while (remaining > 0) {
+    auto chunk = static_cast<std::uint16_t>(std::min<std::int64_t>(remaining, kImageBlockSize));
+    remaining -= chunk;
+    if (platform.LargestBlock() < chunk) {
+      status = kImageTooLarge;
+      ReleaseImage(image, platform);
+      return false;
+    }
+    Address block = platform.ObtainBlock(chunk);
+    if (block == kNoAddress) {
+      status = kImageTooLarge;
+      ReleaseImage(image, platform);
+      return false;
+    }
+    image.blockAddress[image.lastBlock] = block;
+    image.blockSize[image.lastBlock] = chunk;
+    image.reserved = true;
+    if (remaining != 0) ++image.lastBlock;
+  }
+  for (std::size_t k = 1; k <= image.lastBlock; ++k) {
+    if (AddressDistance(image.blockAddress[k], image.blockAddress[k - 1]) != kImageBlockSize) {
+      status = kImageBlocksNotAdjacent;
+      ReleaseImage(image, platform);
+      return false;
+    }
+  }
+  status = kLoaded;
+  image.imageSize = static_cast<std::int32_t>(size);
+  image.bytes = image.reserved ? platform.BlockMemory(image.blockAddress[0]) : nullptr;
+  return true;
+}
+
+std::int32_t ReadImage(FontImage& image, platform::Platform& platform, platform::FileHandle file,
+                       LoadStatus& status) {
+  image.loaded = false;
+  image.loadedSize = 0;
+  std::int64_t size = platform.FileSize(file, status);
+  if (status != kLoaded) return 0;
+  if (image.reserved) {
+    if (size > image.imageSize) {
+      status = kAlreadyOpenOrTooLarge;
+      return 0;
+    }
+  } else if (!ReserveImage(image, platform, size, status)) {
+    return 0;
+  }
+  std::int64_t remaining = size;
+  for (std::size_t k = 0; remaining > 0;) {
+    auto chunk = static_cast<std::uint16_t>(std::min<std::int64_t>(image.blockSize[k], remaining));
+    remaining -= chunk;
+    platform.ReadFile(file, platform.BlockMemory(image.blockAddress[k]), chunk, status);
+    if (status != kLoaded) {
+      ReleaseImage(image, platform);
+      return 0;
+    }
+    image.bytesRead[k] = chunk;
+    if (remaining != 0) ++k;
+  }
+  platform.RewindFile(file, status);
+  if (status != kLoaded) {
+    ReleaseImage(image, platform);
+    return 0;
+  }
+  image.loaded = true;
+  image.loadedSize = static_cast<std::int32_t>(size);
+  return image.loadedSize;
+}
+
+void ReleaseImage(FontImage& image, platform::Platform& platform) {
+  if (!image.reserved) return;
+  for (std::size_t k = kMaxImageBlocks; k-- > 0;) {
+    if (image.blockAddress[k] != kNoAddress) {
+      platform.ReturnBlock(image.blockAddress[k], image.blockSize[k]);
+      image.blockAddress[k] = kNoAddress;
+    }
+  }
+  image.reserved = false;
+  image.imageSize = 0;
+  image.lastBlock = 0;
+  image.loaded = false;
+  image.loadedSize = 0;
+  image.bytes = nullptr;
+}
+
+Address ImageAddress(const FontImage& image, ImageOffset offset) {
+  if (offset < 0 || offset >= image.loadedSize) return kNoAddress;
+  auto block = static_cast<std::size_t>(offset / kImageBlockSize);
+  return AdvanceAddress(image.blockAddress[block], offset % kImageBlockSize);
+}
+
+}  // namespace fontskim::image

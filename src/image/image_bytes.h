@@ -1,0 +1,58 @@
+// The one way to read font bytes: every read is checked against the loaded image before it
+// happens, and a read that would reach past the image's last byte answers no value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "image/font_image.h"
+
+namespace fontskim::image {
+
+// The count bytes at address, when all of them lie inside the loaded image.
+inline std::optional<std::span<const unsigned char>> ReadBytes(const FontImage& image,
+                                                               Address address,
+                                                               std::uint64_t count) {
+  if (!image.loaded || image.bytes == nullptr) return std::nullopt;
+  const Address first = image.blockAddress[0];
+  const auto size = static_cast<std::uint64_t>(image.loadedSize);
+  if (address < first) return std::nullopt;
+  const std::uint64_t offset = address - first;
+  // Subtraction form: offset + count could wrap on hostile values.
+  if (count > size || offset > size - count) return std::nullopt;
+  return std::span<const unsigned char>(image.bytes + offset, count);
+}
+
+// How many image bytes lie at and after address; 0 when it lies outside the image.
+inline std::uint64_t BytesAvailable(const FontImage& image, Address address) {
+  if (!image.loaded || image.bytes == nullptr || address < image.blockAddress[0]) return 0;
+  const std::uint64_t offset = address - image.blockAddress[0];
+  const auto size = static_cast<std::uint64_t>(image.loadedSize);
+  return offset < size ? size - offset : 0;
+}
+
+inline bool ImageHolds(const FontImage& image, Address address, std::uint64_t count) {
+  return ReadBytes(image, address, count).has_value();
+}
+
+inline std::optional<std::uint8_t> ReadU8(const FontImage& image, Address address) {
+  auto bytes = ReadBytes(image, address, 1);
+  if (!bytes) return std::nullopt;
+  return (*bytes)[0];
+}
+
+inline std::optional<std::uint16_t> ReadU16(const FontImage& image, Address address) {
+  auto bytes = ReadBytes(image, address, 2);
+  if (!bytes) return std::nullopt;
+  return static_cast<std::uint16_t>(((*bytes)[0] << 8) | (*bytes)[1]);
+}
+
+inline std::optional<std::uint32_t> ReadU32(const FontImage& image, Address address) {
+  auto bytes = ReadBytes(image, address, 4);
+  if (!bytes) return std::nullopt;
+  return (std::uint32_t{(*bytes)[0]} << 24) | (std::uint32_t{(*bytes)[1]} << 16) |
+         (std::uint32_t{(*bytes)[2]} << 8) | std::uint32_t{(*bytes)[3]};
+}
+
+}  // namespace fontskim::image

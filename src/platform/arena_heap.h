@@ -1,0 +1,43 @@
+// A heap budget over one reserved area: blocks obtained one after another lie back to back, and
+// "the largest block the heap can supply" is what is left of the allowance.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fontskim::platform {
+
+inline constexpr std::uint64_t kHeapAllowance = 64ull * 1024 * 1024;
+
+class ArenaHeap {
+ public:
+  // gapBetweenBlocks > 0 leaves that many bytes between consecutive blocks, so that tests can
+  // reach the image store's adjacency check.
+  explicit ArenaHeap(std::uint64_t allowance = kHeapAllowance, std::uint64_t gapBetweenBlocks = 0);
+  ~ArenaHeap();
+  ArenaHeap(const ArenaHeap&) = delete;
+  ArenaHeap& operator=(const ArenaHeap&) = delete;
+
+  std::uint64_t LargestBlock() const { return allowance_ - inUse_; }
+  Address Obtain(std::uint64_t size);
+  void Return(Address block, std::uint64_t size);
+  unsigned char* Memory(Address block) const;
+
+ private:
+  struct Block {
+    Address start;
+    std::uint64_t size;
+  };
+
+  std::uint64_t allowance_;
+  std::uint64_t gap_;
+  std::uint64_t capacity_;
+  unsigned char* memory_ = nullptr;  // reserved on first use
+  std::uint64_t top_ = 0;            // offset of the first free byte
+  std::uint64_t inUse_ = 0;
+  std::vector<Block> returnedBelowTop_;
+};
+
+}  // namespace fontskim::platform

@@ -1,0 +1,82 @@
+#include "platform/fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frontend/program.h"
+#include "platform/io_errors.h"
+
+namespace fontskim::platform {
+
+FakePlatform::FakePlatform(FakeOptions options)
+    : options_(std::move(options)), heap_(options_.heapAllowance, options_.heapGap) {}
+
+void FakePlatform::WriteReport(std::string_view text) {
+  if (options_.reportIsTerminal) {
+    report_.append(text);
+  } else {
+    reportBuffer_.append(text);
+  }
+}
+
+FileHandle FakePlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
+  auto it = files_.find(name);
+  if (it == files_.end()) {
+    ioError = kFileNotFound;
+    return kNoFile;
+  }
+  ioError = it->second.openError;
+  if (ioError != 0) return kNoFile;
+  handles_.push_back({&it->second, 0});
+  ++openFiles_;
+  return static_cast<FileHandle>(handles_.size() - 1);
+}
+
+std::int64_t FakePlatform::FileSize(FileHandle file, LoadStatus& ioError) {
+  const FakeFile& f = *handles_.at(static_cast<std::size_t>(file)).file;
+  ioError = f.sizeError;
+  if (ioError != 0) return 0;
+  return f.reportedSize.value_or(static_cast<std::int64_t>(f.bytes.size()));
+}
+
+void FakePlatform::ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
+                            LoadStatus& ioError) {
+  OpenFileState& state = handles_.at(static_cast<std::size_t>(file));
+  ioError = state.file->readError;
+  if (ioError != 0) return;
+  const std::size_t available =
+      state.file->bytes.size() - std::min(state.position, state.file->bytes.size());
+  const std::size_t n = std::min<std::size_t>(count, available);
+  if (n != 0) std::memcpy(into, state.file->bytes.data() + state.position, n);
+  state.position += n;
+  if (n < count) ioError = kReadPastEnd;
+}
+
+void FakePlatform::RewindFile(FileHandle file, LoadStatus& ioError) {
+  OpenFileState& state = handles_.at(static_cast<std::size_t>(file));
+  ioError = state.file->rewindError;
+  if (ioError == 0) state.position = 0;
+}
+
+void FakePlatform::CloseFile(FileHandle file, LoadStatus& ioError) {
+  ioError = handles_.at(static_cast<std::size_t>(file)).file->closeError;
+  --openFiles_;
+}
+
+void FakePlatform::StopProcess(int exitCode) {
+  report_.append(reportBuffer_);
+  reportBuffer_.clear();
+  throw StopSignal{exitCode};
+}
+
+RunResult RunInProcess(FakePlatform& platform) {
+  int exitCode = -1;
+  try {
+    frontend::RunFontskim(platform);
+  } catch (const StopSignal& stop) {
+    exitCode = stop.exitCode;
+  }
+  return {exitCode, platform.console(), platform.report()};
+}
+
+}  // namespace fontskim::platform

@@ -1,0 +1,104 @@
+// A platform held wholly in memory, for running the whole program in-process: arguments in;
+// the bytes of both channels and the exit code out. Its stop throws, so the caller can catch it.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/arena_heap.h"
+#include "platform/platform.h"
+
+namespace fontskim::platform {
+
+// Thrown by FakePlatform::Stop after ReportOut has been flushed.
+struct StopSignal {
+  int exitCode;
+};
+
+// A file of the in-memory file system; each error, when set, is what that operation reports.
+struct FakeFile {
+  std::string bytes;
+  std::optional<std::int64_t> reportedSize;  // a size that differs from what a read delivers
+  LoadStatus openError = 0;
+  LoadStatus sizeError = 0;
+  LoadStatus readError = 0;
+  LoadStatus rewindError = 0;
+  LoadStatus closeError = 0;
+};
+
+struct FakeOptions {
+  std::vector<std::string> arguments;
+  bool consoleIsUtf8 = true;
+  bool reportIsTerminal = false;
+  std::uint64_t heapAllowance = kHeapAllowance;
+  std::uint64_t heapGap = 0;  // > 0: blocks do not lie back to back
+};
+
+class FakePlatform final : public Platform {
+ public:
+  explicit FakePlatform(FakeOptions options = {});
+
+  void AddFile(const std::string& name, FakeFile file) { files_[name] = std::move(file); }
+  void AddFile(const std::string& name, std::string bytes) {
+    files_[name].bytes = std::move(bytes);
+  }
+
+  // What reached each channel's destination; ReportOut's buffer counts only once flushed.
+  const std::string& console() const { return console_; }
+  const std::string& report() const { return report_; }
+  const std::string& unflushedReport() const { return reportBuffer_; }
+  int openFiles() const { return openFiles_; }
+  ArenaHeap& heap() { return heap_; }
+
+  void WriteConsole(std::string_view text) override { console_.append(text); }
+  bool ConsoleIsUtf8() override { return options_.consoleIsUtf8; }
+  void WriteReport(std::string_view text) override;
+
+  int ArgumentCount() override { return static_cast<int>(options_.arguments.size()); }
+  std::string_view Argument(int index) override {
+    return options_.arguments.at(static_cast<std::size_t>(index - 1));
+  }
+
+  FileHandle OpenFile(std::string_view name, LoadStatus& ioError) override;
+  std::int64_t FileSize(FileHandle file, LoadStatus& ioError) override;
+  void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
+                LoadStatus& ioError) override;
+  void RewindFile(FileHandle file, LoadStatus& ioError) override;
+  void CloseFile(FileHandle file, LoadStatus& ioError) override;
+
+  std::uint64_t LargestBlock() override { return heap_.LargestBlock(); }
+  Address ObtainBlock(std::uint64_t size) override { return heap_.Obtain(size); }
+  void ReturnBlock(Address block, std::uint64_t size) override { heap_.Return(block, size); }
+  unsigned char* BlockMemory(Address block) override { return heap_.Memory(block); }
+
+ protected:
+  void StopProcess(int exitCode) override;
+
+ private:
+  struct OpenFileState {
+    const FakeFile* file;
+    std::size_t position;
+  };
+
+  FakeOptions options_;
+  std::map<std::string, FakeFile, std::less<>> files_;
+  std::vector<OpenFileState> handles_;
+  int openFiles_ = 0;
+  std::string console_;
+  std::string report_;
+  std::string reportBuffer_;
+  ArenaHeap heap_;
+};
+
+struct RunResult {
+  int exitCode;
+  std::string console;  // standard error
+  std::string report;   // standard output
+};
+
+// Runs fontskim once on the platform, catching its stop.
+RunResult RunInProcess(FakePlatform& platform);
+
+}  // namespace fontskim::platform

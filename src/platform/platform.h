@@ -1,0 +1,70 @@
+// The thin layer between fontskim and the host: the two text channels, the command line, file
+// access, the heap and the process stop. The program reaches the host only through this
+// interface, so a whole run can be driven in-process by a test double.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace fontskim {
+
+// I/O error numbers are 1 to 9999; fontskim's own load failures start at 10001.
+using LoadStatus = std::uint16_t;
+
+// A byte location in the heap's flat address space. Plain integers, so that arithmetic past the
+// end of a block is well defined; only the image accessor turns one into bytes.
+using Address = std::uint64_t;
+inline constexpr Address kNoAddress = 0;
+
+}  // namespace fontskim
+
+namespace fontskim::platform {
+
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Console: standard error, unbuffered.
+  virtual void WriteConsole(std::string_view text) = 0;
+  // True when the Console's character set is UTF-8; the banner's frame depends on it.
+  virtual bool ConsoleIsUtf8() = 0;
+
+  // ReportOut: standard output, buffered unless it is a terminal.
+  virtual void WriteReport(std::string_view text) = 0;
+
+  // Command line, without the program name.
+  virtual int ArgumentCount() = 0;
+  virtual std::string_view Argument(int index) = 0;  // 1-based, as the command line counts
+
+  // Files, read-only. Each operation sets ioError to 0 or to an I/O error number.
+  virtual FileHandle OpenFile(std::string_view name, LoadStatus& ioError) = 0;
+  virtual std::int64_t FileSize(FileHandle file, LoadStatus& ioError) = 0;
+  // Reads count bytes at the current position; delivering fewer is I/O error 100.
+  virtual void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
+                        LoadStatus& ioError) = 0;
+  virtual void RewindFile(FileHandle file, LoadStatus& ioError) = 0;
+  virtual void CloseFile(FileHandle file, LoadStatus& ioError) = 0;
+
+  // Heap: a budget from which blocks are obtained back to back.
+  virtual std::uint64_t LargestBlock() = 0;
+  virtual Address ObtainBlock(std::uint64_t size) = 0;  // kNoAddress when it cannot
+  virtual void ReturnBlock(Address block, std::uint64_t size) = 0;
+  // The memory behind an obtained block; valid until the block is returned.
+  virtual unsigned char* BlockMemory(Address block) = 0;
+
+  // Flushes ReportOut, then ends the run with the exit code.
+  [[noreturn]] void Stop(int exitCode) {
+    StopProcess(exitCode);
+    std::abort();  // StopProcess never returns
+  }
+
+ protected:
+  virtual void StopProcess(int exitCode) = 0;
+};
+
+}  // namespace fontskim::platform

@@ -1,0 +1,48 @@
+// The real platform: standard error, standard output, the process's command line and files.
+#pragma once
+
+#include <array>
+
+#include "platform/arena_heap.h"
+#include "platform/platform.h"
+
+namespace fontskim::platform {
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform(int argc, char** argv);
+
+  void WriteConsole(std::string_view text) override;
+  bool ConsoleIsUtf8() override;
+  void WriteReport(std::string_view text) override;
+
+  int ArgumentCount() override { return argc_ - 1; }
+  std::string_view Argument(int index) override { return argv_[index]; }
+
+  FileHandle OpenFile(std::string_view name, LoadStatus& ioError) override;
+  std::int64_t FileSize(FileHandle file, LoadStatus& ioError) override;
+  void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
+                LoadStatus& ioError) override;
+  void RewindFile(FileHandle file, LoadStatus& ioError) override;
+  void CloseFile(FileHandle file, LoadStatus& ioError) override;
+
+  std::uint64_t LargestBlock() override { return heap_.LargestBlock(); }
+  Address ObtainBlock(std::uint64_t size) override { return heap_.Obtain(size); }
+  void ReturnBlock(Address block, std::uint64_t size) override { heap_.Return(block, size); }
+  unsigned char* BlockMemory(Address block) override { return heap_.Memory(block); }
+
+ protected:
+  void StopProcess(int exitCode) override;
+
+ private:
+  void FlushReport();
+
+  int argc_;
+  char** argv_;
+  bool reportIsTerminal_;
+  std::array<char, 16384> reportBuffer_;
+  std::size_t reportLength_ = 0;
+  ArenaHeap heap_;
+};
+
+}  // namespace fontskim::platform

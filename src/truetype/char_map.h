@@ -1,0 +1,39 @@
+// The character map: the Macintosh format-0 glyph array and the Microsoft format-4 mappings.
+#pragma once
+
+#include <cstdint>
+
+#include "image/font_image.h"
+#include "platform/platform.h"
+#include "truetype/font.h"
+
+namespace fontskim::truetype {
+
+// 'cmap' header and encoding records.
+inline constexpr std::int64_t kCmapNumTablesOffset = 2;
+inline constexpr std::int64_t kCmapFirstRecordOffset = 4;
+inline constexpr std::int64_t kEncodingRecordSize = 8;
+inline constexpr std::int64_t kEncodingSubtableOffset = 4;
+
+// Format-0 subtable.
+inline constexpr std::int64_t kFormat0GlyphArrayOffset = 6;
+inline constexpr std::int64_t kFormat0Size = kFormat0GlyphArrayOffset + 256;
+
+// Format-4 subtable; the arrays' places follow from the segment count.
+inline constexpr std::int64_t kFormat4SegCountX2Offset = 6;
+inline constexpr std::int64_t kFormat4EndCountOffset = 14;
+
+bool FindCmapSubtable(const Font& font, const image::FontImage& image, std::uint16_t platformId,
+                      std::uint16_t encodingId, Address& subtable);
+
+void BuildCharMap(Font& font, image::FontImage& image, platform::Platform& platform,
+                  LoadStatus& status);
+
+// Counts the pairs that the segments yield, or, with store, writes them into the CharMap in walk
+// order. The storing walk answers false when a glyphIdArray place lies outside the image.
+bool WalkSegments(Font& font, const image::FontImage& image, Address subtable, bool store,
+                  std::uint64_t& count);
+
+void SortCharMap(Font& font);
+
+}  // namespace fontskim::truetype

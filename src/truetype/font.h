@@ -1,0 +1,71 @@
+// The one open font: its table index, glyph count, character map and glyph names.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "image/font_image.h"
+
+namespace fontskim::truetype {
+
+// The order is the index into the table index.
+enum class TableKind : std::uint8_t {
+  kCmap,
+  kGlyf,
+  kHead,
+  kHhea,
+  kHmtx,
+  kLoca,
+  kMaxp,
+  kName,
+  kPost,
+  kOs2,
+  kOther
+};
+inline constexpr int kKnownTableCount = 10;
+inline constexpr std::array<std::string_view, kKnownTableCount> kKnownTags = {
+    "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post", "OS/2"};
+
+struct TableEntry {
+  Address directoryRecord = kNoAddress;
+  std::int32_t offset = 0;
+  std::int32_t length = 0;
+  Address table = kNoAddress;  // none when the offset lies outside the image
+};
+
+struct CharMapPair {
+  std::uint16_t code;
+  std::uint16_t glyph;
+};
+static_assert(sizeof(CharMapPair) == 4);
+
+// A GlyphNames entry: the image offset of a name's length byte, or one of the two constant texts.
+using GlyphNameEntry = std::uint32_t;
+inline constexpr GlyphNameEntry kUnnamedEntry = 0xFFFF'FFFF;
+inline constexpr GlyphNameEntry kNotdefEntry = 0xFFFF'FFFE;
+inline constexpr std::string_view kUnnamedText = "[unnamed]";
+inline constexpr std::string_view kNotdefText = ".notdef";
+
+struct Font {
+  bool FontOpen = false;
+  std::array<TableEntry, kKnownTableCount + 1> tableIndex{};
+  std::uint16_t NumGlyphs = 0;
+  std::array<std::uint16_t, 256> MacGlyphMap{};
+
+  Address charMapBlock = kNoAddress;
+  std::uint64_t CharMapCount = 0;
+  std::uint64_t charMapSize = 0;
+  std::span<CharMapPair> charMap;
+
+  Address glyphNamesBlock = kNoAddress;
+  std::uint64_t glyphNamesSize = 0;
+  std::span<GlyphNameEntry> glyphNames;
+};
+
+inline const TableEntry& Entry(const Font& font, TableKind kind) {
+  return font.tableIndex[static_cast<std::size_t>(kind)];
+}
+
+}  // namespace fontskim::truetype

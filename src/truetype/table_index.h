@@ -1,0 +1,39 @@
+// Opening the font and finding its tables by tag.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "image/font_image.h"
+#include "platform/platform.h"
+#include "truetype/font.h"
+
+namespace fontskim::truetype {
+
+// Offset table and directory layout.
+inline constexpr std::int64_t kNumTablesOffset = 4;
+inline constexpr std::int64_t kFirstRecordOffset = 12;
+inline constexpr std::int64_t kRecordSize = 16;
+inline constexpr std::int64_t kRecordTagOffset = 0;
+inline constexpr std::int64_t kRecordOffsetOffset = 8;
+inline constexpr std::int64_t kRecordLengthOffset = 12;
+inline constexpr std::int64_t kMaxpNumGlyphsOffset = 4;
+// The quick checks look at the offset table and the first twenty directory records.
+inline constexpr std::int64_t kTagWindowLast = 331;
+
+// Answers the file's size when the status is 0, else 0; a failed open holds nothing.
+std::int32_t OpenFont(Font& font, image::FontImage& image, platform::Platform& platform,
+                      std::string_view fileName, LoadStatus& status);
+
+bool FindTable(const Font& font, const image::FontImage& image, std::string_view tag,
+               Address& address, std::int32_t& length);
+
+std::int32_t SwapLong(std::span<const unsigned char, 4> bytes);
+
+// True when the four bytes of tag lie wholly within the file's first 332 bytes.
+bool TagInDirectoryWindow(const image::FontImage& image, std::string_view tag);
+bool HasDirectoryTags(const image::FontImage& image);
+void BuildTableIndex(Font& font, const image::FontImage& image);
+
+}  // namespace fontskim::truetype
