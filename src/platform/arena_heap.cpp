@@ -29,6 +29,12 @@ ArenaHeap::~ArenaHeap() {
   if (memory_ != nullptr) munmap(memory_, capacity_);
 }
 
+std::uint64_t ArenaHeap::LargestBlock() const {
+  const std::uint64_t start = AlignUp(top_ == 0 ? 0 : top_ + gap_);
+  const std::uint64_t room = start < capacity_ ? capacity_ - start : 0;
+  return std::min(allowance_ - inUse_, room);
+}
+
 Address ArenaHeap::Obtain(std::uint64_t size) {
   if (size == 0 || size > LargestBlock()) return kNoAddress;
   if (memory_ == nullptr) {

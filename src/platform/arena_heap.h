@@ -20,7 +20,9 @@ class ArenaHeap {
   ArenaHeap(const ArenaHeap&) = delete;
   ArenaHeap& operator=(const ArenaHeap&) = delete;
 
-  std::uint64_t LargestBlock() const { return allowance_ - inUse_; }
+  // What is left of the allowance, but never more than fits above the topmost block: space
+  // returned below a block still in use comes back only once that block goes.
+  std::uint64_t LargestBlock() const;
   Address Obtain(std::uint64_t size);
   void Return(Address block, std::uint64_t size);
   unsigned char* Memory(Address block) const;

@@ -1,0 +1,144 @@
+#include "platform/arena_heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace fontskim::platform {
+namespace {
+
+constexpr std::uint64_t kBlock = 65'000;
+
+TEST(ArenaHeap, FullImageBlocksLieBackToBack) {
+  ArenaHeap heap(10 * kBlock);
+  const Address first = heap.Obtain(kBlock);
+  ASSERT_NE(first, kNoAddress);
+  for (std::uint64_t k = 1; k < 10; ++k) {
+    EXPECT_EQ(heap.Obtain(kBlock), first + k * kBlock) << "block " << k;
+  }
+}
+
+TEST(ArenaHeap, LargestBlockIsWhatIsLeftOfTheAllowance) {
+  ArenaHeap heap(1'000'000);
+  EXPECT_EQ(heap.LargestBlock(), 1'000'000u);
+  ASSERT_NE(heap.Obtain(kBlock), kNoAddress);
+  EXPECT_EQ(heap.LargestBlock(), 1'000'000u - kBlock);
+  ASSERT_NE(heap.Obtain(4), kNoAddress);
+  EXPECT_EQ(heap.LargestBlock(), 1'000'000u - kBlock - 4);
+
+  // The answer is exact: that much can be had, one byte more cannot.
+  const std::uint64_t left = heap.LargestBlock();
+  EXPECT_EQ(heap.Obtain(left + 1), kNoAddress);
+  EXPECT_NE(heap.Obtain(left), kNoAddress);
+  EXPECT_EQ(heap.LargestBlock(), 0u);
+  EXPECT_EQ(heap.Obtain(1), kNoAddress);
+}
+
+TEST(ArenaHeap, TheDefaultAllowanceIs64MiB) {
+  ArenaHeap heap;
+  EXPECT_EQ(heap.LargestBlock(), 64u * 1024 * 1024);
+}
+
+TEST(ArenaHeap, GapModeKeepsConsecutiveBlocksApart) {
+  ArenaHeap heap(10 * kBlock, 16);
+  const Address first = heap.Obtain(kBlock);
+  const Address second = heap.Obtain(kBlock);
+  ASSERT_NE(first, kNoAddress);
+  ASSERT_NE(second, kNoAddress);
+  EXPECT_GT(second, first + kBlock);
+  // The gap costs nothing of the allowance.
+  EXPECT_EQ(heap.LargestBlock(), 8 * kBlock);
+}
+
+TEST(ArenaHeap, ReturningInReverseOrderGivesTheSpaceBack) {
+  ArenaHeap heap(3 * kBlock);
+  const Address a = heap.Obtain(kBlock);
+  const Address b = heap.Obtain(kBlock);
+  const Address c = heap.Obtain(kBlock);
+  heap.Return(c, kBlock);
+  EXPECT_EQ(heap.LargestBlock(), kBlock);
+  EXPECT_EQ(heap.Obtain(kBlock), c);  // the freed top is used again
+  heap.Return(c, kBlock);
+  heap.Return(b, kBlock);
+  heap.Return(a, kBlock);
+  EXPECT_EQ(heap.LargestBlock(), 3 * kBlock);
+  EXPECT_EQ(heap.Obtain(3 * kBlock), a);
+}
+
+TEST(ArenaHeap, ReturningOutOfOrderGivesTheSpaceBack) {
+  struct Case {
+    const char* name;
+    std::vector<int> order;
+  };
+  const Case cases[] = {
+      {"first to last", {0, 1, 2}},
+      {"middle, first, last", {1, 0, 2}},
+      {"middle, last, first", {1, 2, 0}},
+      {"first, last, middle", {0, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ArenaHeap heap(3 * kBlock);
+    const Address blocks[] = {heap.Obtain(kBlock), heap.Obtain(kBlock), heap.Obtain(kBlock)};
+    for (int i : c.order) heap.Return(blocks[i], kBlock);
+    EXPECT_EQ(heap.LargestBlock(), 3 * kBlock);
+    EXPECT_EQ(heap.Obtain(3 * kBlock), blocks[0]);
+  }
+}
+
+TEST(ArenaHeap, AHoleBelowTheTopIsReclaimedOnceTheTopGoes) {
+  ArenaHeap heap(4 * kBlock);
+  const Address a = heap.Obtain(kBlock);
+  const Address b = heap.Obtain(kBlock);
+  const Address c = heap.Obtain(kBlock);
+  heap.Return(b, kBlock);
+  heap.Return(c, kBlock);
+  // Both b and c are free again, so the next block starts where b did.
+  EXPECT_EQ(heap.Obtain(2 * kBlock), b);
+  EXPECT_NE(a, kNoAddress);
+}
+
+TEST(ArenaHeap, LargestBlockCanAlwaysBeObtained) {
+  // A block returned below one still in use leaves a hole. Whatever the heap then answers as
+  // its largest block must still be obtainable: callers size a table by it and then obtain.
+  ArenaHeap heap(1'000'000);
+  const Address big = heap.Obtain(900'000);
+  ASSERT_NE(heap.Obtain(100'000), kNoAddress);
+  heap.Return(big, 900'000);
+  const std::uint64_t largest = heap.LargestBlock();
+  if (largest > 0) {
+    EXPECT_NE(heap.Obtain(largest), kNoAddress) << "largest block " << largest;
+  }
+}
+
+TEST(ArenaHeap, BlocksAreUsableMemoryAndDoNotOverlap) {
+  ArenaHeap heap(3 * kBlock);
+  const Address a = heap.Obtain(kBlock);
+  const Address b = heap.Obtain(2 * kBlock);
+  unsigned char* ma = heap.Memory(a);
+  unsigned char* mb = heap.Memory(b);
+  ASSERT_NE(ma, nullptr);
+  ASSERT_NE(mb, nullptr);
+  EXPECT_EQ(mb, ma + kBlock);  // the addresses' distance is the memory's distance
+  std::memset(ma, 0xA5, kBlock);
+  std::memset(mb, 0x5A, 2 * kBlock);
+  EXPECT_EQ(ma[0], 0xA5);
+  EXPECT_EQ(ma[kBlock - 1], 0xA5);
+  EXPECT_EQ(mb[0], 0x5A);
+  EXPECT_EQ(mb[2 * kBlock - 1], 0x5A);
+}
+
+TEST(ArenaHeap, NoAddressNamesNoBlock) {
+  ArenaHeap heap(kBlock);
+  EXPECT_EQ(heap.Memory(kNoAddress), nullptr);
+  EXPECT_EQ(heap.Obtain(0), kNoAddress);
+  const Address a = heap.Obtain(kBlock);
+  heap.Return(kNoAddress, kBlock);  // ignored: nothing was given back
+  EXPECT_EQ(heap.LargestBlock(), 0u);
+  heap.Return(a, kBlock);
+  EXPECT_EQ(heap.LargestBlock(), kBlock);
+}
+
+}  // namespace
+}  // namespace fontskim::platform
