@@ -48,6 +48,7 @@ Address ArenaHeap::Obtain(std::uint64_t size) {
   if (start > capacity_ || size > capacity_ - start) return kNoAddress;
   top_ = start + size;
   inUse_ += size;
+  peakInUse_ = std::max(peakInUse_, inUse_);
   return kArenaBase + start;
 }
 

@@ -23,6 +23,8 @@ class ArenaHeap {
   // What is left of the allowance, but never more than fits above the topmost block: space
   // returned below a block still in use comes back only once that block goes.
   std::uint64_t LargestBlock() const;
+  // The most that was obtained at any one time: what a run cost in memory.
+  std::uint64_t PeakInUse() const { return peakInUse_; }
   Address Obtain(std::uint64_t size);
   void Return(Address block, std::uint64_t size);
   unsigned char* Memory(Address block) const;
@@ -39,6 +41,7 @@ class ArenaHeap {
   unsigned char* memory_ = nullptr;  // reserved on first use
   std::uint64_t top_ = 0;            // offset of the first free byte
   std::uint64_t inUse_ = 0;
+  std::uint64_t peakInUse_ = 0;
   std::vector<Block> returnedBelowTop_;
 };
 

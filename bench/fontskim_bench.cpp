@@ -1,0 +1,143 @@
+// Whole runs of fontskim in-process on the worst cases, timed in milliseconds, with what each run
+// cost in memory: the bytes obtained from the platform heap (the image and the internal tables)
+// and the most bytes held at once through operator new, beside the file's size.
+//
+// Fonts on disk are benchmarked too when FONTSKIM_BENCH_FONTS names them (paths separated by
+// ':'), which is how bench/run gets the same figures for real fonts.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <new>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "crafted_fonts.h"
+#include "platform/fake_platform.h"
+
+// Counts what the run holds through operator new; the platform heap is counted by the arena.
+namespace {
+std::atomic<std::size_t> newBytesHeld{0};
+std::atomic<std::size_t> newBytesPeak{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  // Each block carries its size in front, so that delete can count it off.
+  auto* block = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
+  if (block == nullptr) throw std::bad_alloc();
+  *block = size;
+  const std::size_t held = newBytesHeld += size;
+  std::size_t peak = newBytesPeak.load();
+  while (held > peak && !newBytesPeak.compare_exchange_weak(peak, held)) {
+  }
+  return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+}
+// The block came from malloc in operator new above, which the compiler cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+  if (p == nullptr) return;
+  auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
+  newBytesHeld -= *block;
+  std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+using fontskim::platform::FakePlatform;
+
+struct Expected {
+  int exitCode;  // < 0: any
+  std::string_view console;  // a text the Console must hold
+};
+constexpr Expected kReported = {0, ""};
+constexpr Expected kRefusedNoMemory = {1, "Error code: 10012"};
+constexpr Expected kAnyOutcome = {-1, ""};
+
+void RunFont(benchmark::State& state, const std::string& font, Expected expected) {
+  std::size_t arenaPeak = 0;
+  std::size_t newPeak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      FakePlatform platform({.arguments = {"font.ttf"}});
+      platform.AddFile("font.ttf", font);
+      newBytesPeak = newBytesHeld.load();
+      const std::size_t before = newBytesHeld;
+      state.ResumeTiming();
+      auto result = fontskim::platform::RunInProcess(platform);
+      state.PauseTiming();
+      if ((expected.exitCode >= 0 && result.exitCode != expected.exitCode) ||
+          result.console.find(expected.console) == std::string::npos) {
+        state.SkipWithError(("unexpected outcome: " + result.console).c_str());
+      }
+      arenaPeak = platform.heap().PeakInUse();
+      // The in-memory platform's own file table and channels are counted too: an upper bound.
+      newPeak = newBytesPeak - before;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["file_bytes"] = static_cast<double>(font.size());
+  state.counters["heap_bytes"] = static_cast<double>(arenaPeak);
+  state.counters["new_peak_bytes"] = static_cast<double>(newPeak);
+  state.counters["heap_over_file"] =
+      static_cast<double>(arenaPeak) - static_cast<double>(font.size());
+}
+
+template <auto Build, const Expected& expected>
+void BM_Crafted(benchmark::State& state) {
+  static const std::string font = Build();
+  RunFont(state, font, expected);
+}
+
+using namespace fontskim::bench;
+
+BENCHMARK(BM_Crafted<FullMapOneSegment, kReported>)
+    ->Name("full_map/one_segment")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<FullMapManySegments, kReported>)
+    ->Name("full_map/32767_segments")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<FullMapThroughGlyphArray, kReported>)
+    ->Name("full_map/glyph_id_array")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<OverlappingSegments, kRefusedNoMemory>)
+    ->Name("hostile/overlapping_segments")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<LongestNameWalks, kReported>)
+    ->Name("post/longest_name_walks")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<MostNameRecords, kReported>)
+    ->Name("name/most_records")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<LargestFile, kReported>)
+    ->Name("file/650000_bytes")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<OutOfOrderMap, kReported>)
+    ->Name("cmap/out_of_order")->Unit(benchmark::kMillisecond);
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A font on disk may be refused; the figures still show what the refusal cost.
+void RegisterFontsOnDisk() {
+  const char* list = std::getenv("FONTSKIM_BENCH_FONTS");
+  if (list == nullptr) return;
+  std::stringstream paths(list);
+  for (std::string path; std::getline(paths, path, ':');) {
+    if (path.empty()) continue;
+    benchmark::RegisterBenchmark(("file/" + path).c_str(), [font = ReadWhole(path)](
+                                                               benchmark::State& state) {
+      RunFont(state, font, kAnyOutcome);
+    })->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterFontsOnDisk();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
