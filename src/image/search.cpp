@@ -13,7 +13,10 @@ bool SearchImage(const FontImage& image, ImageOffset start, ImageOffset last,
   const std::size_t count = pattern.size();
   if (count == 0 || count > kMaxPatternLength) return false;
   const ImageOffset end = (last == -1 || last >= image.loadedSize) ? image.loadedSize : last + 1;
-  if (start < 0 || start + static_cast<ImageOffset>(count) > end) return false;
+  // The whole pattern must lie within start to end - 1; compared without adding to start, which
+  // could overflow for a start near the largest offset.
+  const auto length = static_cast<ImageOffset>(count);
+  if (start < 0 || end < length || start > end - length) return false;
 
   auto window =
       ReadBytes(image, ImageAddress(image, start), static_cast<std::uint64_t>(end - start));
