@@ -1,0 +1,183 @@
+// The banner, the one-argument rule, the usage text, and how the argument becomes the name that
+// is opened and the name that is shown.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/expected_text.h"
+#include "support/font_builder.h"
+#include "support/run.h"
+
+namespace fontskim::testing {
+namespace {
+
+const std::string kUsage = CrLf(
+    {"   FONTSKIM requires a single argument giving the name of a file containing a",
+     "TrueType font.", "   FONTSKIM displays the values of the fields in the font that specify",
+     "attributes of the font, some of which are relevant to its classification by",
+     "Windows (e.g. its weight, whether it is italic, whether it is proportional).",
+     "   For each field, its offset from the beginning of the font file is also", "shown.",
+     "   The output may be redirected to a file."});
+
+const std::string kFileNotFound = CrLf({"Can't load the font.  Error code: 2", "File not found."});
+
+// Splits a channel's text at its CR LF line ends.
+std::vector<std::string> Rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    rows.push_back(text.substr(start, end - start));
+  }
+  return rows;
+}
+
+std::size_t Columns(const std::string& utf8) {
+  std::size_t columns = 0;
+  for (char c : utf8) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
+
+TEST(Banner, Utf8FrameRowsAre79ColumnsWide) {
+  auto result = RunFontskim({});
+  const std::string expected =
+      "\xE2\x95\x94" + Repeat("\xE2\x95\x90", 77) + "\xE2\x95\x97\r\n" + "\xE2\x95\x91" +
+      "                                FontSkim 1.02                                " +
+      "\xE2\x95\x91\r\n" + "\xE2\x95\x91" +
+      "     Shows the fields that decide how Windows classifies a TrueType font     " +
+      "\xE2\x95\x91\r\n" + "\xE2\x95\x9A" + Repeat("\xE2\x95\x90", 77) + "\xE2\x95\x9D\r\n";
+  EXPECT_EQ(result.console.substr(0, expected.size()), expected);
+  auto rows = Rows(expected);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const std::string& row : rows) EXPECT_EQ(Columns(row), 79u) << row;
+}
+
+TEST(Banner, AsciiFrameWhenTheConsoleIsNotUtf8) {
+  platform::FakeOptions options;
+  options.consoleIsUtf8 = false;
+  auto result = RunFontskim({}, {}, options);
+  const std::string expected =
+      "+" + std::string(77, '=') + "+\r\n" +
+      "|                                FontSkim 1.02                                |\r\n" +
+      "|     Shows the fields that decide how Windows classifies a TrueType font     |\r\n" + "+" +
+      std::string(77, '=') + "+\r\n";
+  EXPECT_EQ(result.console, expected + kUsage);
+  for (const std::string& row : Rows(expected)) EXPECT_EQ(row.size(), 79u) << row;
+}
+
+TEST(Banner, ComesBeforeEveryOtherConsoleText) {
+  auto result = RunFontskim({"missing.ttf"});
+  EXPECT_EQ(result.console, Banner() + kFileNotFound);
+}
+
+struct UsageCase {
+  const char* what;
+  std::vector<std::string> arguments;
+};
+
+class Usage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, ShowsTheBannerAndTheEightLinesAndStops) {
+  // The file exists, so that nothing but the argument rule can stop the run.
+  auto result = RunFontskim(GetParam().arguments, {{"font.ttf", StandardFont().Build()}});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + kUsage);
+  EXPECT_EQ(result.report, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArgumentRule, Usage,
+    ::testing::Values(UsageCase{"NoArgument", {}}, UsageCase{"TwoArguments", {"font.ttf", "/x"}},
+                      UsageCase{"ThreeArguments", {"font.ttf", "font.ttf", "font.ttf"}},
+                      UsageCase{"SlashQuestion", {"/?"}}, UsageCase{"Question", {"?"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Only the whole texts "/?" and "?" ask for help; anything else names a file.
+class SwitchLikeName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SwitchLikeName, IsTakenAsAFileName) {
+  auto result = RunFontskim({GetParam()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + kFileNotFound);
+  EXPECT_EQ(result.report, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ArgumentRule, SwitchLikeName,
+                         ::testing::Values("-?", "/help", "/?x", "?/", "/h", "-h", "/ ?", ""));
+
+TEST(SwitchLikeName, OpensWhenSuchAFileExists) {
+  auto result = RunFontskim({"-?"}, {{"-?", StandardFont().Build()}});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(Rows(result.report).at(0), "File name:        -?");
+}
+
+// The first report line shows the argument with only a to z upper-cased.
+struct ShownNameCase {
+  std::string typed;
+  std::string shown;
+};
+
+class ShownName : public ::testing::TestWithParam<ShownNameCase> {};
+
+TEST_P(ShownName, IsTheArgumentWithOnlyAToZUpperCased) {
+  const ShownNameCase& c = GetParam();
+  auto result = RunFontskim({c.typed}, {{c.typed, StandardFont().Build()}});
+  ASSERT_EQ(result.exitCode, 0) << result.console;
+  EXPECT_EQ(Rows(result.report).at(0), "File name:        " + c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UpperCase, ShownName,
+    ::testing::Values(ShownNameCase{"arial.ttf", "ARIAL.TTF"},
+                      ShownNameCase{"c:\\fonts\\odd.ttf", "C:\\FONTS\\ODD.TTF"},
+                      ShownNameCase{"fonts/Mixed_Case-9.ttf", "FONTS/MIXED_CASE-9.TTF"},
+                      // The neighbours of a and z: @ [ ` { stay as they are.
+                      ShownNameCase{"@az[`{~.ttf", "@AZ[`{~.TTF"},
+                      // Bytes from 128 upward: code page 437 and UTF-8 letters alike.
+                      ShownNameCase{"caf\x82.ttf", "CAF\x82.TTF"},
+                      ShownNameCase{"\xE9t\xE9.ttf", "\xE9T\xE9.TTF"},
+                      ShownNameCase{"caf\xC3\xA9.ttf", "CAF\xC3\xA9.TTF"},
+                      ShownNameCase{"\xFF\xE1z", "\xFF\xE1Z"}));
+
+TEST(FileName, IsOpenedAsTypedNotUpperCased) {
+  auto result = RunFontskim({"arial.ttf"}, {{"ARIAL.TTF", StandardFont().Build()}});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + kFileNotFound);
+  EXPECT_EQ(result.report, "");
+}
+
+TEST(FileName, LongerThan255IsShownCutButOpenedWhole) {
+  const std::string typed = "fonts/" + std::string(290, 'x') + ".ttf";
+  const std::string shown = "FONTS/" + std::string(249, 'X');
+  ASSERT_EQ(shown.size(), 255u);
+
+  auto whole = RunFontskim({typed}, {{typed, StandardFont().Build()}});
+  ASSERT_EQ(whole.exitCode, 0) << whole.console;
+  EXPECT_EQ(Rows(whole.report).at(0), "File name:        " + shown);
+
+  // A file named by the first 255 characters is another file, and is not opened.
+  const std::string cut = "fonts/" + std::string(249, 'x');
+  auto other = RunFontskim({typed}, {{cut, StandardFont().Build()}});
+  EXPECT_EQ(other.exitCode, 1);
+  EXPECT_EQ(other.console, Banner() + kFileNotFound);
+}
+
+TEST(FileName, LongerThan255IsShownCutInTheTrueTypeCheckMessage) {
+  const std::string typed(300, 'q');
+  FontBuilder font = StandardFont();
+  font.Remove("glyf");
+  auto result = RunFontskim({typed}, {{typed, font.Build()}});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console,
+            Banner() + std::string(255, 'Q') + " doesn't appear to contain a TrueType font.\r\n");
+}
+
+TEST(Run, CompleteReportEndsWithExitCodeZeroAndOnlyTheBannerOnTheConsole) {
+  auto result = RunFontskimOn(StandardFont().Build());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.console, Banner());
+  EXPECT_EQ(Rows(result.report).size(), 22u);
+}
+
+}  // namespace
+}  // namespace fontskim::testing
