@@ -1,0 +1,346 @@
+// Load failures as the Console shows them, and the second check that the file is TrueType.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/load_font.h"
+#include "platform/fake_platform.h"
+#include "support/expected_text.h"
+#include "support/font_builder.h"
+#include "support/run.h"
+
+namespace fontskim::testing {
+namespace {
+
+using platform::FakeFile;
+using platform::FakeOptions;
+using platform::FakePlatform;
+
+std::string ErrorLine(unsigned code) {
+  return "Can't load the font.  Error code: " + std::to_string(code);
+}
+
+platform::RunResult RunOnFakeFile(FakeFile file, const std::string& name = "font.ttf") {
+  FakeOptions options;
+  options.arguments = {name};
+  FakePlatform platform(options);
+  platform.AddFile(name, std::move(file));
+  return platform::RunInProcess(platform);
+}
+
+struct IoCase {
+  unsigned number;
+  const char* message;  // empty: the error line alone
+};
+
+const std::vector<IoCase> kIoCases = {
+    {2, "File not found."},
+    {3, "Path not found."},
+    {4, "Too many open files."},
+    {5, "File access denied."},
+    {6, "Invalid file handle."},
+    {12, "Invalid file access code."},
+    {15, "Invalid drive number."},
+    {16, "Cannot remove current directory."},
+    {17, "Cannot rename across drives."},
+    {100, "Disk read error (attempt to read past the end of the file)."},
+    {101, "Disk write error (the disk is full)."},
+    {102, "File not assigned."},
+    {103, "File not open."},
+    {104, "File not open for input."},
+    {105, "File not open for output."},
+    {106, "Invalid numeric format."},
+    {1, ""},
+    {7, ""},
+    {11, ""},
+    {13, ""},
+    {14, ""},
+    {18, ""},
+    {99, ""},
+    {107, ""},
+    {150, ""},
+    {152, ""},
+    {154, ""},
+    {162, ""},
+    {9999, ""},
+};
+
+class IoError : public ::testing::TestWithParam<IoCase> {};
+
+TEST_P(IoError, OpeningShowsTheNumberAndItsMessage) {
+  const IoCase& c = GetParam();
+  FakeFile file;
+  file.bytes = StandardFont().Build();
+  file.openError = static_cast<LoadStatus>(c.number);
+  auto result = RunOnFakeFile(file);
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string message = c.message;
+  EXPECT_EQ(result.console, Banner() + (message.empty() ? CrLf({ErrorLine(c.number)})
+                                                        : CrLf({ErrorLine(c.number), message})));
+  EXPECT_EQ(result.report, "");
+}
+
+TEST_P(IoError, MessageTableGivesTheTextOrNothing) {
+  const IoCase& c = GetParam();
+  ShortString text("left over");
+  EXPECT_EQ(frontend::IoErrorMessage(static_cast<std::uint16_t>(c.number), text),
+            std::string_view(c.message) != "");
+  EXPECT_EQ(text.view(), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, IoError, ::testing::ValuesIn(kIoCases),
+                         [](const auto& info) { return std::to_string(info.param.number); });
+
+// Every file operation's error reaches the Console the same way.
+struct StageCase {
+  const char* stage;
+  LoadStatus FakeFile::*error;
+  unsigned number;
+  const char* message;
+};
+
+class IoErrorStage : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(IoErrorStage, IsShownWithItsNumber) {
+  const StageCase& c = GetParam();
+  FakeFile file;
+  file.bytes = StandardFont().Build();
+  file.*c.error = static_cast<LoadStatus>(c.number);
+  auto result = RunOnFakeFile(file);
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string message = c.message;
+  EXPECT_EQ(result.console, Banner() + (message.empty() ? CrLf({ErrorLine(c.number)})
+                                                        : CrLf({ErrorLine(c.number), message})));
+  EXPECT_EQ(result.report, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, IoErrorStage,
+    ::testing::Values(StageCase{"Size", &FakeFile::sizeError, 6, "Invalid file handle."},
+                      StageCase{"Read", &FakeFile::readError, 154, ""},
+                      StageCase{"Rewind", &FakeFile::rewindError, 103, "File not open."},
+                      StageCase{"Close", &FakeFile::closeError, 5, "File access denied."}),
+    [](const auto& info) { return std::string(info.param.stage); });
+
+TEST(IoError, ShortReadIsOneHundred) {
+  FakeFile file;
+  file.bytes = StandardFont().Build();
+  file.reportedSize = static_cast<std::int64_t>(file.bytes.size()) + 10;
+  auto result = RunOnFakeFile(file);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console,
+            Banner() + CrLf({ErrorLine(100),
+                             "Disk read error (attempt to read past the end of the file)."}));
+}
+
+TEST(IoError, MissingFileIsTwo) {
+  auto result = RunFontskim({"nowhere/missing.ttf"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + CrLf({ErrorLine(2), "File not found."}));
+  EXPECT_EQ(result.report, "");
+}
+
+struct LoadFailureCase {
+  unsigned status;
+  const char* message;
+};
+
+constexpr const char* kTooLarge = "The file is too large for FONTSKIM to process.";
+constexpr const char* kNoMemory = "Not enough memory for internal tables.";
+
+class LoadFailure : public ::testing::TestWithParam<LoadFailureCase> {};
+
+TEST_P(LoadFailure, MessageTableGivesTheTextOrNothing) {
+  const LoadFailureCase& c = GetParam();
+  EXPECT_EQ(frontend::LoadFailureMessage(static_cast<LoadStatus>(c.status)), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LoadFailure,
+    ::testing::Values(
+        LoadFailureCase{10000, ""}, LoadFailureCase{10001, kTooLarge},
+        LoadFailureCase{10002, kTooLarge}, LoadFailureCase{10003, kTooLarge},
+        LoadFailureCase{10004, ""},
+        LoadFailureCase{10005, "The file doesn't contain a TrueType font."},
+        LoadFailureCase{10006, "One or more of the obligatory tables is missing."},
+        LoadFailureCase{10007, "The Macintosh encoding subtable is missing."},
+        LoadFailureCase{10008, "The Macintosh encoding subtable has the wrong format."},
+        LoadFailureCase{10009, "The Microsoft encoding subtable is missing."},
+        LoadFailureCase{10010, "The Microsoft encoding subtable has the wrong format."},
+        LoadFailureCase{10011, "The Microsoft encoding subtable has 0 entries."},
+        LoadFailureCase{10012, kNoMemory}, LoadFailureCase{10013, kNoMemory},
+        LoadFailureCase{10014, "The 'post' table has a format not supported by FONTSKIM."},
+        LoadFailureCase{10015, ""}, LoadFailureCase{20000, ""}, LoadFailureCase{65535, ""}),
+    [](const auto& info) { return std::to_string(info.param.status); });
+
+TEST(LoadFailure, FileOneByteOverTheLimitIsTooLarge) {
+  std::string bytes = StandardFont().Build();
+  bytes.resize(650'001);
+  auto result = RunFontskimOn(bytes);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console,
+            Banner() + CrLf({"Can't load the font.  Error code: 10002", kTooLarge}));
+  EXPECT_EQ(result.report, "");
+}
+
+TEST(LoadFailure, FileAtTheLimitLoads) {
+  std::string bytes = StandardFont().Build();
+  bytes.resize(650'000);
+  auto result = RunFontskimOn(bytes);
+  EXPECT_EQ(result.exitCode, 0) << result.console;
+  EXPECT_EQ(result.console, Banner());
+}
+
+TEST(LoadFailure, EmptyFileIsNotTrueType) {
+  auto result = RunFontskimOn("");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + CrLf({"Can't load the font.  Error code: 10005",
+                                             "The file doesn't contain a TrueType font."}));
+  EXPECT_EQ(result.report, "");
+}
+
+TEST(LoadFailure, ObligatoryTableMissingShowsItsFiveDigitCode) {
+  FontBuilder font = StandardFont();
+  font.Remove("hhea").Remove("hmtx");
+  auto result = RunFontskimOn(font.Build());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + CrLf({"Can't load the font.  Error code: 10006",
+                                             "One or more of the obligatory tables is missing."}));
+  EXPECT_EQ(result.report, "");
+}
+
+// ---- the TrueType check --------------------------------------------------------------------
+
+// The standard tables without 'glyf', after a first table "fill" that holds filler bytes.
+FontBuilder FontWithFiller(const std::string& filler) {
+  FontBuilder font;
+  font.Set("fill", filler)
+      .Set("OS/2", Os2Table())
+      .Set("cmap", StandardCmap())
+      .Set("head", HeadTable())
+      .Set("hhea", std::string(36, '\0'))
+      .Set("hmtx", std::string(4, '\0'))
+      .Set("loca", std::string(4, '\0'))
+      .Set("maxp", MaxpTable(kStandardNumGlyphs))
+      .Set("name", StandardNameTable())
+      .Set("post", PostTable());
+  return font;
+}
+
+// A filler that puts the four bytes of text at file offset at.
+std::string FillerPlacing(std::string_view text, std::size_t at) {
+  const std::size_t fillerStart = FontWithFiller("").OffsetOf("fill");
+  return std::string(at - fillerStart, '\0') + std::string(text);
+}
+
+const std::string kNotTrueType = "ARIAL.TTF doesn't appear to contain a TrueType font.\r\n";
+
+struct TagCase {
+  const char* what;
+  std::string font;
+  bool passes;
+};
+
+class TrueTypeCheck : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TrueTypeCheck, LooksForGlyfInTheFirst332Bytes) {
+  const TagCase& c = GetParam();
+  auto result = RunFontskim({"arial.ttf"}, {{"arial.ttf", c.font}});
+  if (c.passes) {
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.console, Banner());
+  } else {
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.console, Banner() + kNotTrueType);
+    EXPECT_EQ(result.report, "");
+  }
+}
+
+// Nine known tables and filler records before 'glyf', so that its record is the count-th.
+std::string GlyfAsRecord(int count) {
+  FontBuilder font = StandardFont();
+  font.Remove("glyf");
+  for (int i = 0; i < count - 10; ++i) font.Add("x" + std::to_string(100 + i), "");
+  font.Set("glyf", std::string(4, '\0'));
+  return font.Build();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Glyf, TrueTypeCheck,
+    ::testing::Values(
+        TagCase{"StandardFont", StandardFont().Build(), true},
+        TagCase{"BytesAt328", FontWithFiller(FillerPlacing("glyf", 328)).Build(), true},
+        TagCase{"BytesAt329", FontWithFiller(FillerPlacing("glyf", 329)).Build(), false},
+        TagCase{"BytesAt200", FontWithFiller(FillerPlacing("glyf", 200)).Build(), true},
+        TagCase{"UpperCaseBytes", FontWithFiller(FillerPlacing("GLYF", 200)).Build(), false},
+        TagCase{"NoGlyfAnywhere", FontWithFiller("").Build(), false},
+        TagCase{"TwentiethRecord", GlyfAsRecord(20), true},
+        TagCase{"TwentyFirstRecord", GlyfAsRecord(21), false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- stops and the buffered report ---------------------------------------------------------
+
+TEST(Stop, FlushesTheBufferedReportWhetherOrNotItIsATerminal) {
+  FontBuilder font = StandardFont();
+  font.Remove("post");
+  for (bool terminal : {false, true}) {
+    FakeOptions options;
+    options.reportIsTerminal = terminal;
+    auto result = RunFontskimOn(font.Build(), options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.console, Banner() + "Can't find the 'post' table.\r\n");
+    // The heading and fourteen field lines less the two of 'post'.
+    EXPECT_EQ(result.report.substr(0, 18), "File name:        ");
+    EXPECT_EQ(result.report.substr(result.report.size() - 33),
+              "           Attributes = regular\r\n");
+  }
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The real program with standard output redirected to a file: the lines written before a stop
+// are in the file in full, and the Console text is not.
+TEST(Stop, RedirectedReportKeepsItsLinesWhenTheReportStops) {
+  const std::string dir = ::testing::TempDir();
+  const std::string fontPath = dir + "fontskim_nopost.ttf";
+  const std::string outPath = dir + "fontskim_nopost.out";
+  const std::string errPath = dir + "fontskim_nopost.err";
+  FontBuilder font = StandardFont();
+  font.Remove("post");
+  {
+    std::ofstream out(fontPath, std::ios::binary);
+    out << font.Build();
+  }
+  const std::string command = std::string("LC_ALL=C '") + FONTSKIM_BINARY + "' '" + fontPath +
+                              "' >'" + outPath + "' 2>'" + errPath + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::string upper = fontPath;
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  const std::string report = ReadWhole(outPath);
+  EXPECT_EQ(report.substr(0, 20 + upper.size()), "File name:        " + upper + "\r\n");
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 20);
+  EXPECT_EQ(report.substr(report.size() - 33), "           Attributes = regular\r\n");
+  EXPECT_EQ(ReadWhole(errPath), Banner(false) + "Can't find the 'post' table.\r\n");
+  std::remove(fontPath.c_str());
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+}
+
+}  // namespace
+}  // namespace fontskim::testing
