@@ -1,0 +1,146 @@
+// Where the report stops: a table it cannot find, or a field that runs past the end of the file.
+// The lines written before the stop stay on ReportOut; the message goes to the Console.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/standard_report.h"
+#include "support/expected_text.h"
+#include "support/font_builder.h"
+#include "support/run.h"
+
+namespace fontskim::testing {
+namespace {
+
+// The directory record of tag in a built file.
+std::size_t RecordOf(const std::string& file, std::string_view tag) {
+  for (std::size_t record = 12; record + 16 <= file.size(); record += 16) {
+    if (file.compare(record, 4, tag) == 0) return record;
+  }
+  ADD_FAILURE() << "no record " << tag;
+  return 0;
+}
+
+// Points the table's record past the end of the file, so that the table is listed but not found.
+std::string WithTableOutsideFile(std::string file, std::string_view tag) {
+  const std::size_t offsetField = RecordOf(file, tag) + 8;
+  file.replace(offsetField, 4, std::string("\x00\x10\x00\x00", 4));
+  return file;
+}
+
+TEST(MissingTable, NoHeadStopsBeforeAnythingIsWritten) {
+  FontBuilder font = StandardFont();
+  font.Remove("head");
+  // The loader asks for the bytes "head" near the start; a checksum field carries them.
+  std::string file = font.Build();
+  file.replace(RecordOf(file, "OS/2") + 4, 4, "head");
+  auto result = RunFontskimOn(file);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + "Can't find the 'head' table.\r\n");
+  EXPECT_EQ(result.report, "");
+}
+
+TEST(MissingTable, HeadOutsideTheFileStopsBeforeAnythingIsWritten) {
+  auto result = RunFontskimOn(WithTableOutsideFile(StandardFont().Build(), "head"));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + "Can't find the 'head' table.\r\n");
+  EXPECT_EQ(result.report, "");
+}
+
+TEST(MissingTable, NoOs2KeepsTheHeadingAndMacStyle) {
+  FontBuilder font = StandardFont();
+  font.Remove("OS/2");
+  const std::size_t head = font.OffsetOf("head");
+  auto result = RunFontskimOn(font.Build());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + "Can't find the 'OS/2' table.\r\n");
+  EXPECT_EQ(result.report,
+            "File name:        FONT.TTF\r\n"
+            "Font family name: Sample\r\n"
+            "Style name:       Regular\r\n"
+            "Full font name:   Sample Regular\r\n"
+            "\r\n"
+            "The hex number in brackets at the beginning of the line is the offset of the\r\n"
+            "field from the beginning of the font file.\r\n"
+            "\r\n" +
+                OffsetColumn(head + 44) + "'head' table 'macStyle': hex 0000 = regular\r\n");
+}
+
+TEST(MissingTable, Os2OutsideTheFileKeepsTheHeadingAndMacStyle) {
+  FontBuilder font = StandardFont();
+  auto result = RunFontskimOn(WithTableOutsideFile(font.Build(), "OS/2"));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + "Can't find the 'OS/2' table.\r\n");
+  EXPECT_EQ(result.report, FirstLines(StandardReportLines(font), kMacStyleLine + 1));
+}
+
+TEST(MissingTable, NoPostKeepsEverythingThroughTheAttributeLine) {
+  FontBuilder font = StandardFont();
+  font.Remove("post");
+  auto result = RunFontskimOn(font.Build());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + "Can't find the 'post' table.\r\n");
+  EXPECT_EQ(result.report, FirstLines(StandardReportLines(font), kAttributesLine + 1));
+}
+
+TEST(MissingTable, PostOutsideTheFileKeepsEverythingThroughTheAttributeLine) {
+  FontBuilder font = StandardFont();
+  auto result = RunFontskimOn(WithTableOutsideFile(font.Build(), "post"));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + "Can't find the 'post' table.\r\n");
+  EXPECT_EQ(result.report, FirstLines(StandardReportLines(font), kAttributesLine + 1));
+}
+
+// ---- fields cut by the end of the file -----------------------------------------------------
+
+struct CutCase {
+  const char* what;
+  const char* tag;    // the table moved to the end of the file
+  std::size_t keep;   // bytes of it left in the file
+  std::size_t lines;  // report lines written before the stop; kReportLines: no stop
+};
+
+class CutField : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutField, StopsBeforeItsLine) {
+  const CutCase& c = GetParam();
+  FontBuilder font = StandardFont();
+  // The same table, moved to the end: after every table the loader reads.
+  const std::string tag = c.tag;
+  font.Remove(tag).Set(tag, tag == "head" ? HeadTable() : tag == "OS/2" ? Os2Table() : PostTable());
+  std::string file = font.Build();
+  file.resize(font.OffsetOf(c.tag) + c.keep);
+
+  auto result = RunFontskimOn(file);
+  const std::vector<std::string> lines = StandardReportLines(font);
+  if (c.lines == kReportLines) {
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.console, Banner());
+  } else {
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.console,
+              Banner() + "The '" + c.tag + "' table runs past the end of the file.\r\n");
+  }
+  EXPECT_EQ(result.report, FirstLines(lines, c.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CutField,
+                         ::testing::Values(CutCase{"MacStyle", "head", 45, kMacStyleLine},
+                                           CutCase{"MacStyleWhole", "head", 46, kReportLines},
+                                           CutCase{"UsWeightClass", "OS/2", 5, kWeightLine},
+                                           CutCase{"UsWeightClassAtTheTableStart", "OS/2", 1,
+                                                   kWeightLine},
+                                           CutCase{"UsWidthClass", "OS/2", 7, kWidthLine},
+                                           CutCase{"SFamilyClass", "OS/2", 31, kFamilyClassLine},
+                                           CutCase{"Panose", "OS/2", 41, kPanoseLine},
+                                           CutCase{"PanoseFirstDigitOnly", "OS/2", 33, kPanoseLine},
+                                           CutCase{"FsSelection", "OS/2", 63, kSelectionLine},
+                                           CutCase{"FsSelectionWhole", "OS/2", 64, kReportLines},
+                                           CutCase{"ItalicAngle", "post", 7, kItalicAngleLine},
+                                           CutCase{"IsFixedPitch", "post", 15, kFixedPitchLine},
+                                           CutCase{"IsFixedPitchWhole", "post", 16, kReportLines}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace fontskim::testing
