@@ -1,7 +1,10 @@
 #include "truetype/char_map.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "image/image_bytes.h"
 #include "truetype/table_index.h"
@@ -58,37 +61,92 @@ bool FindCmapSubtable(const Font& font, const FontImage& image, std::uint16_t pl
   return false;
 }
 
+namespace {
+
+// One segment's fields, for the storing walk.
+struct SegmentFields {
+  std::uint32_t start;
+  std::uint32_t last;  // the last code that yields a pair
+  std::uint16_t idDelta;
+  std::uint16_t idRangeOffset;
+  Address rangeOffsetPlace;
+};
+
+// The glyph of code in segment s; none when its glyphIdArray place lies outside the image.
+std::optional<std::uint16_t> GlyphOf(const FontImage& image, const SegmentFields& s,
+                                     std::uint32_t code) {
+  if (s.idRangeOffset == 0) return static_cast<std::uint16_t>((code + s.idDelta) & 0xFFFF);
+  // Counted from the idRangeOffset entry itself, modulo 65536.
+  const std::uint32_t distance = (s.idRangeOffset + 2 * (code - s.start)) & 0xFFFF;
+  return ReadU16(image, AdvanceAddress(s.rangeOffsetPlace, distance));
+}
+
+}  // namespace
+
 bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool store,
                   std::uint64_t& count) {
   const Format4Layout layout{U16At(image, subtable, kFormat4SegCountX2Offset) / 2};
-  std::uint64_t k = 0;
+  if (!store) {
+    std::uint64_t k = 0;
+    for (std::int64_t i = 0; i < layout.segCount; ++i) {
+      const std::uint32_t start = U16At(image, subtable, layout.StartCount(i));
+      const std::uint32_t end = U16At(image, subtable, layout.EndCount(i));
+      // Counted from the bounds, so that a hostile map is measured without being walked.
+      if (start <= end) k += end - start + 1 - (end == kNoCharacter ? 1 : 0);
+    }
+    count = k;
+    return true;
+  }
+
+  // The pairs are stored code by code, each code's pairs in segment order: the map comes out
+  // ascending and stable, and written front to back. Walking segment by segment and sorting
+  // afterwards took seconds on millions of overlapping pairs.
+  std::vector<SegmentFields> segments;
   for (std::int64_t i = 0; i < layout.segCount; ++i) {
     const std::uint32_t start = U16At(image, subtable, layout.StartCount(i));
     const std::uint32_t end = U16At(image, subtable, layout.EndCount(i));
-    if (start > end) continue;
-    if (!store) {
-      // Counted from the bounds, so that a hostile map is measured without being walked.
-      k += end - start + 1 - (end == kNoCharacter ? 1 : 0);
-      continue;
+    const std::uint32_t last = std::min(end, kNoCharacter - 1);
+    if (start > last) continue;
+    segments.push_back({start, last, U16At(image, subtable, layout.IdDelta(i)),
+                        U16At(image, subtable, layout.IdRangeOffset(i)),
+                        AdvanceAddress(subtable, layout.IdRangeOffset(i))});
+  }
+  std::vector<std::uint32_t> byStart(segments.size()), byLast(segments.size());
+  for (std::uint32_t i = 0; i < segments.size(); ++i) byStart[i] = byLast[i] = i;
+  std::stable_sort(byStart.begin(), byStart.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return segments[a].start < segments[b].start;
+  });
+  std::stable_sort(byLast.begin(), byLast.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return segments[a].last < segments[b].last;
+  });
+
+  // The segments that cover the current code, as bits in segment order.
+  std::vector<std::uint64_t> covering((segments.size() + 63) / 64, 0);
+  std::size_t nextStart = 0, nextLast = 0, coveringCount = 0;
+  std::uint64_t k = 0;
+  std::uint32_t code = 0;
+  while (nextStart < byStart.size() || coveringCount != 0) {
+    // With nothing covering, the next code that yields a pair is the next segment's start.
+    if (coveringCount == 0) code = segments[byStart[nextStart]].start;
+    for (; nextStart < byStart.size() && segments[byStart[nextStart]].start == code; ++nextStart) {
+      covering[byStart[nextStart] / 64] |= std::uint64_t{1} << (byStart[nextStart] % 64);
+      ++coveringCount;
     }
-    const std::uint16_t idDelta = U16At(image, subtable, layout.IdDelta(i));
-    const std::uint16_t idRangeOffset = U16At(image, subtable, layout.IdRangeOffset(i));
-    const Address rangeOffsetPlace = AdvanceAddress(subtable, layout.IdRangeOffset(i));
-    for (std::uint32_t code = start; code <= end && code != kNoCharacter; ++code) {
-      std::uint16_t glyph = 0;
-      if (idRangeOffset == 0) {
-        glyph = static_cast<std::uint16_t>((code + idDelta) & 0xFFFF);  // modulo 65536
-      } else {
-        // Counted from the idRangeOffset entry itself, modulo 65536.
-        const std::uint32_t distance = (idRangeOffset + 2 * (code - start)) & 0xFFFF;
-        auto value = ReadU16(image, AdvanceAddress(rangeOffsetPlace, distance));
-        if (!value) return false;
-        glyph = *value;
+    for (std::size_t w = 0; w < covering.size(); ++w) {
+      for (std::uint64_t bits = covering[w]; bits != 0; bits &= bits - 1) {
+        const auto i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        auto glyph = GlyphOf(image, segments[i], code);
+        if (!glyph) return false;
+        if (k >= font.charMap.size()) return false;  // the count and the block always agree
+        font.charMap[k] = {static_cast<std::uint16_t>(code), *glyph};
+        ++k;
       }
-      if (k >= font.charMap.size()) return false;  // the count and the block always agree
-      font.charMap[k] = {static_cast<std::uint16_t>(code), glyph};
-      ++k;
     }
+    for (; nextLast < byLast.size() && segments[byLast[nextLast]].last == code; ++nextLast) {
+      covering[byLast[nextLast] / 64] &= ~(std::uint64_t{1} << (byLast[nextLast] % 64));
+      --coveringCount;
+    }
+    ++code;
   }
   count = k;
   return true;

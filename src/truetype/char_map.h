@@ -29,8 +29,9 @@ bool FindCmapSubtable(const Font& font, const image::FontImage& image, std::uint
 void BuildCharMap(Font& font, image::FontImage& image, platform::Platform& platform,
                   LoadStatus& status);
 
-// Counts the pairs that the segments yield, or, with store, writes them into the CharMap in walk
-// order. The storing walk answers false when a glyphIdArray place lies outside the image.
+// Counts the pairs that the segments yield, or, with store, writes them into the CharMap in
+// ascending order of code, pairs of one code in segment order. The storing walk answers false
+// when a glyphIdArray place lies outside the image.
 bool WalkSegments(Font& font, const image::FontImage& image, Address subtable, bool store,
                   std::uint64_t& count);
 
