@@ -162,6 +162,21 @@ TEST_P(LoadFailure, MessageTableGivesTheTextOrNothing) {
   EXPECT_EQ(frontend::LoadFailureMessage(static_cast<LoadStatus>(c.status)), c.message);
 }
 
+// The loader produces only some of these codes from real files; the file double hands each one
+// over as it is, so that every line of the table is seen as the Console shows it.
+TEST_P(LoadFailure, IsShownAsTheErrorLineAndItsMessage) {
+  const LoadFailureCase& c = GetParam();
+  FakeFile file;
+  file.bytes = StandardFont().Build();
+  file.openError = static_cast<LoadStatus>(c.status);
+  auto result = RunOnFakeFile(file);
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string message = c.message;
+  EXPECT_EQ(result.console, Banner() + (message.empty() ? CrLf({ErrorLine(c.status)})
+                                                        : CrLf({ErrorLine(c.status), message})));
+  EXPECT_EQ(result.report, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Codes, LoadFailure,
     ::testing::Values(
