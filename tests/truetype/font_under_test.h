@@ -1,0 +1,134 @@
+// Fresh font state on an in-memory platform, for calling the font-access operations directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "image/font_image.h"
+#include "platform/fake_platform.h"
+#include "support/font_builder.h"
+#include "truetype/font.h"
+#include "truetype/table_index.h"
+
+namespace fontskim::testing {
+
+inline constexpr std::string_view kFontFile = "FONT.TTF";
+
+// One OpenFont call on a fresh font, image and platform holding bytes as the font file.
+class OpenedFont {
+ public:
+  explicit OpenedFont(const std::string& bytes, platform::FakeOptions options = {})
+      : platform(std::move(options)) {
+    platform.AddFile(std::string(kFontFile), bytes);
+    result = truetype::OpenFont(font, image, platform, kFontFile, status);
+  }
+
+  // The file offset of an address in the image.
+  std::int64_t OffsetOf(Address address) const {
+    return static_cast<std::int64_t>(address - image.blockAddress[0]);
+  }
+
+  platform::FakePlatform platform;
+  image::FontImage image;
+  truetype::Font font;
+  LoadStatus status = 0xFFFF;
+  std::int32_t result = -1;
+};
+
+// The state OpenFont has reached when it builds the internal tables: the file read into the
+// image, FontOpen set and the table index filled. NumGlyphs is set by the test.
+class IndexedFont {
+ public:
+  explicit IndexedFont(const std::string& bytes, platform::FakeOptions options = {})
+      : platform(std::move(options)) {
+    platform.AddFile(std::string(kFontFile), bytes);
+    LoadStatus status = 0;
+    platform::FileHandle file = platform.OpenFile(kFontFile, status);
+    EXPECT_EQ(status, 0);
+    image::ReadImage(image, platform, file, status);
+    EXPECT_EQ(status, 0);
+    platform.CloseFile(file, status);
+    font.FontOpen = true;
+    truetype::BuildTableIndex(font, image);
+  }
+
+  platform::FakePlatform platform;
+  image::FontImage image;
+  truetype::Font font;
+};
+
+// The index of the directory record with tag (the first one), or -1.
+inline int RecordIndex(const std::string& file, std::string_view tag) {
+  const unsigned numTables =
+      (static_cast<unsigned char>(file[4]) << 8) | static_cast<unsigned char>(file[5]);
+  for (unsigned r = 0; r < numTables && 12 + 16 * r + 16 <= file.size(); ++r) {
+    if (file.compare(12 + 16 * r, 4, tag) == 0) return static_cast<int>(r);
+  }
+  return -1;
+}
+
+inline void PutU32(std::string& file, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    file[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+  }
+}
+
+inline std::uint32_t GetU32(const std::string& file, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value = (value << 8) | static_cast<unsigned char>(file[at + i]);
+  return value;
+}
+
+// The bytes of the first table with tag, as its directory record places them.
+inline std::string TableBytes(const std::string& file, std::string_view tag) {
+  const int r = RecordIndex(file, tag);
+  if (r < 0) return {};
+  const std::size_t record = 12 + 16 * static_cast<std::size_t>(r);
+  return file.substr(GetU32(file, record + 8), GetU32(file, record + 12));
+}
+
+// Overwrites the offset field of the first directory record with tag.
+inline void SetRecordOffset(std::string& file, std::string_view tag, std::uint32_t offset) {
+  const int r = RecordIndex(file, tag);
+  ASSERT_GE(r, 0) << tag;
+  PutU32(file, 12 + 16 * static_cast<std::size_t>(r) + 8, offset);
+}
+
+// The standard font with tag's table moved to the end of the file, the file ending cut bytes
+// before that table's end (no padding after it).
+inline std::string WithTableLast(std::string_view tag, const std::string& table,
+                                 std::size_t cut = 0, FontBuilder font = StandardFont()) {
+  font.Remove(tag).Set(tag, table);
+  std::string file = font.Build();
+  file.resize(font.OffsetOf(tag) + table.size() - cut);
+  return file;
+}
+
+inline platform::FakeOptions WithAllowance(std::uint64_t heapAllowance) {
+  platform::FakeOptions options;
+  options.heapAllowance = heapAllowance;
+  return options;
+}
+
+inline std::string PostOfFormat(std::uint32_t format) {
+  PostFields fields;
+  fields.format = format;
+  return PostTable(fields);
+}
+
+// Console lines after the four banner lines.
+inline std::string AfterBanner(const std::string& console) {
+  std::size_t at = 0;
+  for (int line = 0; line < 4; ++line) {
+    at = console.find("\r\n", at);
+    if (at == std::string::npos) return "(no banner) " + console;
+    at += 2;
+  }
+  return console.substr(at);
+}
+
+}  // namespace fontskim::testing

@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/font_builder.h"
+#include "support/run.h"
+#include "truetype/font_under_test.h"
+#include "truetype/glyph_names.h"
+
+namespace fontskim::testing {
+namespace {
+
+using truetype::FindTable;
+
+constexpr std::int64_t kLength = -1;  // sentinel: the out-values must be overwritten
+
+struct Found {
+  bool found;
+  std::int64_t offset;  // file offset of the address, or -1 for none
+  std::int32_t length;
+};
+
+Found Find(const OpenedFont& open, std::string_view tag) {
+  Address address = 12345;
+  std::int32_t length = static_cast<std::int32_t>(kLength);
+  const bool found = FindTable(open.font, open.image, tag, address, length);
+  return {found, address == kNoAddress ? -1 : open.OffsetOf(address), length};
+}
+
+void ExpectNotFound(const OpenedFont& open, std::string_view tag) {
+  Found f = Find(open, tag);
+  EXPECT_FALSE(f.found) << tag;
+  EXPECT_EQ(f.offset, -1) << tag;
+  EXPECT_EQ(f.length, 0) << tag;
+}
+
+// A table of 4 bytes that no check reads.
+std::string Filler(char c) {
+  return std::string(4, c);
+}
+
+TEST(OpenFont, OpensAndFindsEveryKnownTable) {
+  FontBuilder builder = StandardFont();
+  const std::string file = builder.Build();
+  OpenedFont open(file);
+
+  ASSERT_EQ(open.status, 0);
+  EXPECT_EQ(open.result, static_cast<std::int32_t>(file.size()));
+  EXPECT_TRUE(open.font.FontOpen);
+  EXPECT_EQ(open.font.NumGlyphs, kStandardNumGlyphs);
+  EXPECT_EQ(open.platform.openFiles(), 0);
+  const std::vector<std::pair<std::string, std::size_t>> lengths = {
+      {"cmap", StandardCmap().size()},
+      {"glyf", 4},
+      {"head", HeadTable().size()},
+      {"hhea", 36},
+      {"hmtx", 4},
+      {"loca", 4},
+      {"maxp", 6},
+      {"name", StandardNameTable().size()},
+      {"post", PostTable().size()},
+      {"OS/2", Os2Table().size()}};
+  for (const auto& [tag, length] : lengths) {
+    Found f = Find(open, tag);
+    EXPECT_TRUE(f.found) << tag;
+    EXPECT_EQ(f.offset, static_cast<std::int64_t>(builder.OffsetOf(tag))) << tag;
+    EXPECT_EQ(f.length, static_cast<std::int32_t>(length)) << tag;
+  }
+}
+
+TEST(OpenFont, SecondOpenIsRefusedAndLeavesTheFirstFontUsable) {
+  FontBuilder builder = StandardFont();
+  OpenedFont open(builder.Build());
+  ASSERT_EQ(open.status, 0);
+  const Address firstByte = open.image.blockAddress[0];
+  const std::uint64_t heapLeft = open.platform.LargestBlock();
+  const std::size_t pairs = open.font.charMap.size();
+
+  open.platform.AddFile("OTHER.TTF", StandardFont().Set("maxp", MaxpTable(7)).Build());
+  LoadStatus status = 0;
+  EXPECT_EQ(truetype::OpenFont(open.font, open.image, open.platform, "OTHER.TTF", status), 0);
+  EXPECT_EQ(status, 10004);
+  // A name that doesn't exist is not even tried.
+  EXPECT_EQ(truetype::OpenFont(open.font, open.image, open.platform, "MISSING.TTF", status), 0);
+  EXPECT_EQ(status, 10004);
+
+  EXPECT_TRUE(open.font.FontOpen);
+  EXPECT_EQ(open.image.blockAddress[0], firstByte);
+  EXPECT_EQ(open.platform.LargestBlock(), heapLeft);
+  EXPECT_EQ(open.platform.openFiles(), 0);
+  EXPECT_EQ(open.font.NumGlyphs, kStandardNumGlyphs);
+  EXPECT_EQ(open.font.charMap.size(), pairs);
+  EXPECT_EQ(truetype::GlyphName(open.font, open.image, 0), ".notdef");
+  Found head = Find(open, "head");
+  EXPECT_TRUE(head.found);
+  EXPECT_EQ(head.offset, static_cast<std::int64_t>(builder.OffsetOf("head")));
+}
+
+// A font whose record 0 is first, then nineteen filler records, then the other known tables:
+// of the known tags only first lies within the file's first 332 bytes.
+std::string LateTablesFont(std::string_view first) {
+  const std::string standard = StandardFont().Build();
+  FontBuilder font;
+  font.Set(first, TableBytes(standard, first));
+  for (int i = 1; i < 20; ++i) font.Add("f" + std::to_string(100 + i), Filler('x'));
+  for (std::string_view tag : truetype::kKnownTags) {
+    if (tag != first) font.Set(tag, TableBytes(standard, tag));
+  }
+  return font.Build();
+}
+
+TEST(OpenFont, QuickCheckTagsCountOnlyWhenWhollyInTheFirst332Bytes) {
+  for (std::string_view late : {"cmap", "head"}) {
+    const std::string_view first = late == "cmap" ? "head" : "cmap";
+    std::string file = LateTablesFont(first);
+    ASSERT_GE(RecordIndex(file, late), 20) << "the record lies outside the window";
+    EXPECT_EQ(OpenedFont(file).status, 10005) << late;
+
+    // Offsets 328 to 331 are the length field of record 19, a filler: never read.
+    std::string at328 = file;
+    at328.replace(328, 4, late);
+    EXPECT_EQ(OpenedFont(at328).status, 0) << late << " at 328";
+
+    std::string at329 = file;
+    at329.replace(329, 4, late);
+    EXPECT_EQ(OpenedFont(at329).status, 10005) << late << " at 329";
+  }
+}
+
+TEST(OpenFont, CountsTheKnownTablesTheDirectoryLists) {
+  struct Case {
+    const char* what;
+    std::string file;
+    LoadStatus status;
+  };
+  const std::string standard = StandardFont().Build();
+  std::string outside = StandardFont().Remove("hhea").Build();
+  SetRecordOffset(outside, "OS/2", static_cast<std::uint32_t>(outside.size()));
+  std::string farOutside = StandardFont().Remove("hhea").Build();
+  SetRecordOffset(farOutside, "OS/2", 0x7FFFFFFF);
+  std::string negative = StandardFont().Remove("hhea").Build();
+  SetRecordOffset(negative, "OS/2", 0xFFFFFFF0);
+  std::string zeroOffset = StandardFont().Remove("hhea").Build();
+  SetRecordOffset(zeroOffset, "hmtx", 0);
+  // Record tags and contents that aren't known tables: "head" and "cmap" as plain text.
+  const std::string noKnownTable =
+      FontBuilder().Set("kern", "head and cmap as plain text").Set("GDEF", Filler('y')).Build();
+  const std::vector<Case> cases = {
+      {"all ten", standard, 0},
+      {"no OS/2", StandardFont().Remove("OS/2").Build(), 0},
+      {"no hhea and no hmtx", StandardFont().Remove("hhea").Remove("hmtx").Build(), 10006},
+      {"one known table", FontBuilder().Set("head", HeadTable()).Set("kern", "cmap").Build(),
+       10006},
+      {"an offset at the file's end still counts", outside, 0},
+      {"an offset far beyond the file still counts", farOutside, 0},
+      {"a negative offset still counts", negative, 0},
+      {"an offset of 0 does not count", zeroOffset, 10006},
+      {"no known table", noKnownTable, 10005},
+      {"empty file", "", 10005},
+      {"text without tags", "Just a text file, it is no font at all.\r\n", 10005},
+      {"text naming the tags",
+       "This text names head and cmap but has no directory of tables at all.\r\n", 10005},
+  };
+  for (const Case& c : cases) {
+    OpenedFont open(c.file);
+    EXPECT_EQ(open.status, c.status) << c.what;
+    EXPECT_EQ(open.result, c.status == 0 ? static_cast<std::int32_t>(c.file.size()) : 0) << c.what;
+    EXPECT_EQ(open.font.FontOpen, c.status == 0) << c.what;
+  }
+}
+
+TEST(OpenFont, TableMissingFromTheDirectoryIsNotFound) {
+  OpenedFont open(StandardFont().Remove("OS/2").Build());
+  ASSERT_EQ(open.status, 0);
+  ExpectNotFound(open, "OS/2");
+}
+
+TEST(OpenFont, TableOutsideTheFileCountsButIsNotFound) {
+  std::string file = StandardFont().Build();
+  SetRecordOffset(file, "OS/2", static_cast<std::uint32_t>(file.size()));
+  OpenedFont open(file);
+  ASSERT_EQ(open.status, 0);
+  ExpectNotFound(open, "OS/2");
+}
+
+TEST(OpenFont, TableAtOffsetZeroIsFoundAtTheFirstByte) {
+  std::string file = StandardFont().Build();
+  SetRecordOffset(file, "hmtx", 0);
+  OpenedFont open(file);
+  ASSERT_EQ(open.status, 0);
+  Found f = Find(open, "hmtx");
+  EXPECT_TRUE(f.found);
+  EXPECT_EQ(f.offset, 0);
+  EXPECT_EQ(f.length, 4);
+}
+
+TEST(FindTable, LooksUpExactlyFourCharacterTags) {
+  FontBuilder builder = StandardFont();
+  builder.Add("os/2", Filler('a')).Add("eadh", Filler('b'));
+  OpenedFont open(builder.Build());
+  ASSERT_EQ(open.status, 0);
+
+  // Not the known 'OS/2': found in the directory as the record it is.
+  Found lower = Find(open, "os/2");
+  EXPECT_TRUE(lower.found);
+  EXPECT_EQ(lower.offset, static_cast<std::int64_t>(builder.OffsetOf("os/2")));
+  EXPECT_EQ(Find(open, "OS/2").offset, static_cast<std::int64_t>(builder.OffsetOf("OS/2")));
+  // Four characters out of the run of known tags are no known tag.
+  EXPECT_EQ(Find(open, "eadh").offset, static_cast<std::int64_t>(builder.OffsetOf("eadh")));
+  for (std::string_view tag : {"apgl", "pglyf", "hea", "heads", "", "Head", "OS/2 "}) {
+    ExpectNotFound(open, tag);
+  }
+}
+
+TEST(FindTable, OtherTagGivesTheFirstRecordAndKnownTagTheLast) {
+  FontBuilder builder = StandardFont();
+  builder.Add("kern", Filler('1')).Add("kern", Filler('2')).Add("name", std::string(8, '3'));
+  const std::string file = builder.Build();
+  OpenedFont open(file);
+  ASSERT_EQ(open.status, 0);
+
+  Found kern = Find(open, "kern");
+  ASSERT_TRUE(kern.found);
+  EXPECT_EQ(file[static_cast<std::size_t>(kern.offset)], '1');
+  Found name = Find(open, "name");
+  ASSERT_TRUE(name.found);
+  EXPECT_EQ(file.substr(static_cast<std::size_t>(name.offset), 8), std::string(8, '3'));
+  EXPECT_EQ(name.length, 8);
+
+  // The first 'kern' lies outside the file: the lookup fails rather than trying the second.
+  std::string firstOutside = file;
+  SetRecordOffset(firstOutside, "kern", 0x00100000);
+  OpenedFont outside(firstOutside);
+  ASSERT_EQ(outside.status, 0);
+  ExpectNotFound(outside, "kern");
+}
+
+TEST(FindTable, FailsWhileNoFontIsOpen) {
+  const std::string file = StandardFont().Build();
+  IndexedFont indexed(file);
+  indexed.font.FontOpen = false;  // indexed, but not open
+  Address address = 1;
+  std::int32_t length = 1;
+  EXPECT_FALSE(FindTable(indexed.font, indexed.image, "head", address, length));
+  EXPECT_EQ(address, kNoAddress);
+  EXPECT_EQ(length, 0);
+  EXPECT_FALSE(FindTable(indexed.font, indexed.image, "kern", address, length));
+
+  // After a failed open (a table short), even the tables it had indexed are not found.
+  OpenedFont failed(StandardFont().Remove("hhea").Remove("hmtx").Build());
+  ASSERT_EQ(failed.status, 10006);
+  ExpectNotFound(failed, "head");
+  ExpectNotFound(failed, "cmap");
+}
+
+// numTables says more records than the file holds: those that lie wholly inside are read, the
+// rest ignored.
+TEST(OpenFont, DirectoryLongerThanTheFileIsReadAsFarAsItFits) {
+  std::string file = StandardFont().Build();
+  file[4] = '\xFF';
+  file[5] = '\xFF';
+  file.append((16 - (file.size() - 12) % 16) % 16, '\0');
+  const std::size_t lastRecord = file.size();
+
+  std::string whole = file + "kern" + std::string(12, '\0');
+  OpenedFont wholeOpen(whole);
+  ASSERT_EQ(wholeOpen.status, 0);
+  Found kern = Find(wholeOpen, "kern");
+  EXPECT_TRUE(kern.found);
+  EXPECT_EQ(kern.offset, 0);
+  EXPECT_EQ(wholeOpen.font.NumGlyphs, kStandardNumGlyphs);
+
+  for (std::size_t cut = 1; cut < 16; ++cut) {
+    OpenedFont open(whole.substr(0, lastRecord + 16 - cut));
+    ASSERT_EQ(open.status, 0) << cut;
+    ExpectNotFound(open, "kern");
+  }
+
+  // A directory cut inside its own known records: the records that fit still count.
+  std::string cutDirectory = StandardFont().Build();
+  const int maxp = RecordIndex(cutDirectory, "maxp");
+  cutDirectory.resize(12 + 16 * static_cast<std::size_t>(maxp) + 15);
+  EXPECT_EQ(OpenedFont(cutDirectory).status, 10006);
+}
+
+TEST(OpenFont, MissingOrShortMaxpGivesNoGlyphs) {
+  OpenedFont noMaxp(StandardFont().Remove("maxp").Build());
+  EXPECT_EQ(noMaxp.status, 0);
+  EXPECT_EQ(noMaxp.font.NumGlyphs, 0);
+
+  std::string outside = StandardFont().Build();
+  SetRecordOffset(outside, "maxp", 0x00FFFFFF);
+  OpenedFont maxpOutside(outside);
+  EXPECT_EQ(maxpOutside.status, 0);
+  EXPECT_EQ(maxpOutside.font.NumGlyphs, 0);
+
+  const std::string maxp = MaxpTable(0x0102);
+  for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{6}}) {
+    OpenedFont cutMaxp(WithTableLast("maxp", maxp, cut));
+    EXPECT_EQ(cutMaxp.status, 0) << cut;
+    EXPECT_EQ(cutMaxp.font.NumGlyphs, 0) << cut;
+  }
+  OpenedFont wholeMaxp(WithTableLast("maxp", maxp));
+  EXPECT_EQ(wholeMaxp.status, 0);
+  EXPECT_EQ(wholeMaxp.font.NumGlyphs, 0x0102);
+}
+
+TEST(OpenFont, FailedOpenHoldsNothing) {
+  struct Case {
+    const char* what;
+    std::string file;
+    LoadStatus status;
+  };
+  std::string outsideGlyphIds =
+      StandardFont()
+          .Set("cmap",
+               CmapTable({{1, 0, Format0Subtable()},
+                          {3, 1, Format4Subtable({{0x41, 0x41, 0, 0x7FF0}, {0xFFFF, 0xFFFF, 1}})}}))
+          .Build();
+  const std::vector<Case> cases = {
+      {"not TrueType", "head cmap", 10005},
+      {"a table short", StandardFont().Remove("loca").Remove("glyf").Build(), 10006},
+      {"no Macintosh subtable",
+       StandardFont().Set("cmap", CmapTable({{3, 1, Format4Subtable({{0x41, 0x41}})}})).Build(),
+       10007},
+      {"after the CharMap is obtained", outsideGlyphIds, 10010},
+      {"after the GlyphNames are obtained",
+       StandardFont().Set("post", PostOfFormat(0x00030000)).Build(), 10014},
+  };
+  constexpr std::uint64_t kAllowance = 1'000'000;
+  for (const Case& c : cases) {
+    OpenedFont open(c.file, WithAllowance(kAllowance));
+    EXPECT_EQ(open.status, c.status) << c.what;
+    EXPECT_EQ(open.result, 0) << c.what;
+    EXPECT_FALSE(open.font.FontOpen) << c.what;
+    EXPECT_EQ(open.platform.LargestBlock(), kAllowance) << c.what;
+    EXPECT_EQ(open.font.charMapBlock, kNoAddress) << c.what;
+    EXPECT_EQ(open.font.glyphNamesBlock, kNoAddress) << c.what;
+    EXPECT_FALSE(open.image.loaded) << c.what;
+    EXPECT_EQ(open.platform.openFiles(), 0) << c.what;
+
+    // Closed again: the next open starts from nothing.
+    open.platform.AddFile("GOOD.TTF", StandardFont().Build());
+    LoadStatus status = 0xFFFF;
+    EXPECT_GT(truetype::OpenFont(open.font, open.image, open.platform, "GOOD.TTF", status), 0)
+        << c.what;
+    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(truetype::GlyphName(open.font, open.image, 0), ".notdef") << c.what;
+  }
+}
+
+TEST(OpenFont, FileErrorsComeBackAsTheirNumbers) {
+  struct Case {
+    const char* what;
+    LoadStatus openError, readError, closeError;
+    std::int64_t sizeAdded;
+    LoadStatus status;
+  };
+  const std::string font = StandardFont().Build();
+  const std::vector<Case> cases = {
+      {"open", 5, 0, 0, 0, 5},
+      {"read", 0, 154, 0, 0, 154},
+      {"short read", 0, 0, 0, 1, 100},
+      {"close", 0, 0, 6, 0, 6},
+      {"read, then close", 0, 154, 6, 0, 154},
+  };
+  for (const Case& c : cases) {
+    platform::FakeFile file;
+    file.bytes = font;
+    file.openError = c.openError;
+    file.readError = c.readError;
+    file.closeError = c.closeError;
+    if (c.sizeAdded != 0) file.reportedSize = static_cast<std::int64_t>(font.size()) + c.sizeAdded;
+    platform::FakePlatform platform;
+    platform.AddFile(std::string(kFontFile), file);
+    image::FontImage image;
+    truetype::Font fontState;
+    LoadStatus status = 0;
+    EXPECT_EQ(truetype::OpenFont(fontState, image, platform, kFontFile, status), 0) << c.what;
+    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_FALSE(fontState.FontOpen) << c.what;
+    EXPECT_EQ(platform.LargestBlock(), platform::kHeapAllowance) << c.what;
+    EXPECT_EQ(platform.openFiles(), 0) << c.what;
+  }
+
+  platform::FakePlatform platform;
+  image::FontImage image;
+  truetype::Font fontState;
+  LoadStatus status = 0;
+  truetype::OpenFont(fontState, image, platform, "NOWHERE.TTF", status);
+  EXPECT_EQ(status, 2);
+  EXPECT_FALSE(fontState.FontOpen);
+}
+
+TEST(LoadFont, DirectoryFailuresShowTheirCodeAndMessage) {
+  struct Case {
+    std::string file;
+    std::string lines;
+  };
+  const std::vector<Case> cases = {
+      {"",
+       "Can't load the font.  Error code: 10005\r\nThe file doesn't contain a TrueType "
+       "font.\r\n"},
+      {StandardFont().Remove("hhea").Remove("hmtx").Build(),
+       "Can't load the font.  Error code: 10006\r\nOne or more of the obligatory tables is "
+       "missing.\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto run = RunFontskimOn(c.file);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(AfterBanner(run.console), c.lines);
+    EXPECT_EQ(run.report, "");
+  }
+}
+
+}  // namespace
+}  // namespace fontskim::testing
