@@ -1,0 +1,277 @@
+#include "truetype/char_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/font_builder.h"
+#include "support/run.h"
+#include "truetype/font_under_test.h"
+
+namespace fontskim::testing {
+namespace {
+
+using Pairs = std::vector<std::pair<unsigned, unsigned>>;
+
+const Segment kEnd{0xFFFF, 0xFFFF, 1};
+
+std::string Cmap4(const std::vector<Segment>& segments,
+                  const std::vector<std::uint16_t>& glyphIdArray = {}) {
+  return CmapTable({{1, 0, Format0Subtable()}, {3, 1, Format4Subtable(segments, glyphIdArray)}});
+}
+
+std::string FontWithCmap(const std::string& cmap) {
+  return StandardFont().Set("cmap", cmap).Build();
+}
+
+Pairs CharMapOf(const OpenedFont& open) {
+  Pairs pairs;
+  for (const truetype::CharMapPair& p : open.font.charMap) pairs.emplace_back(p.code, p.glyph);
+  return pairs;
+}
+
+// The map that a font with these Microsoft segments opens with.
+Pairs MapOf(const std::vector<Segment>& segments,
+            const std::vector<std::uint16_t>& glyphIdArray = {}) {
+  OpenedFont open(FontWithCmap(Cmap4(segments, glyphIdArray)));
+  EXPECT_EQ(open.status, 0);
+  EXPECT_EQ(open.font.CharMapCount, open.font.charMap.size());
+  return CharMapOf(open);
+}
+
+// A format-4 subtable whose header claims segCount segments but holds no arrays after it.
+std::string BareFormat4(unsigned segCount) {
+  return Bytes().U16(4).U16(0).U16(0).U16(2 * segCount).U16(0).U16(0).U16(0);
+}
+
+TEST(BuildCharMap, RefusedFontsShowTheirCodeAndMessage) {
+  struct Case {
+    const char* what;
+    std::string file;
+    LoadStatus status;
+  };
+  const std::string good4 = Format4Subtable({{0x20, 0x7E, 1}, kEnd});
+  std::string noCmap = StandardFont().Build();
+  SetRecordOffset(noCmap, "cmap", 0x00100000);
+  // The Microsoft subtable last, its arrays (16 + 8S bytes) one byte short.
+  const std::string shortFormat4 =
+      WithTableLast("cmap", CmapTable({{1, 0, Format0Subtable()}, {3, 1, good4}}), 1);
+  // No glyphIdArray at all: the segment's place for 0x41 lies just past the file's end.
+  const std::string placeOutside = WithTableLast(
+      "cmap",
+      CmapTable({{1, 0, Format0Subtable()}, {3, 1, Format4Subtable({{0x41, 0x41, 0, 4}, kEnd})}}));
+  const std::vector<Case> cases = {
+      {"no (1,0) record", FontWithCmap(CmapTable({{3, 1, good4}, {1, 1, Format0Subtable()}})),
+       10007},
+      {"no cmap table", noCmap, 10007},
+      {"record count cut by the file's end", WithTableLast("cmap", Bytes().U16(0).U16(2), 1),
+       10007},
+      {"(1,0) record cut by the file's end",
+       WithTableLast("cmap", Bytes().U16(0).U16(2).U16(3).U16(1).U32(20).U16(1).U16(0).U16(0)),
+       10007},
+      {"(1,0) format 6 before a (1,0) format 0",
+       FontWithCmap(CmapTable({{1, 0, Bytes().U16(6).U16(10).U16(0).U16(0).U16(0)},
+                               {1, 0, Format0Subtable()},
+                               {3, 1, good4}})),
+       10008},
+      {"(1,0) subtable one byte short",
+       WithTableLast("cmap", CmapTable({{3, 1, good4}, {1, 0, Format0Subtable()}}), 1), 10008},
+      {"(1,0) subtable outside the file",
+       FontWithCmap(
+           Bytes().U16(0).U16(2).U16(1).U16(0).U32(0x00F00000).U16(3).U16(1).U32(20).Raw(good4)),
+       10008},
+      {"no (3,1) or (3,0)",
+       FontWithCmap(CmapTable({{1, 0, Format0Subtable()}, {3, 10, good4}, {0, 3, good4}})), 10009},
+      {"(3,1) format 6 before a good (3,0)",
+       FontWithCmap(CmapTable({{1, 0, Format0Subtable()},
+                               {3, 1, Bytes().U16(6).U16(10).U16(0).U16(0x20).U16(0)},
+                               {3, 0, good4}})),
+       10010},
+      {"(3,1) arrays one byte short", shortFormat4, 10010},
+      {"(3,1) header cut",
+       WithTableLast("cmap", CmapTable({{1, 0, Format0Subtable()}, {3, 1, BareFormat4(1)}}), 9),
+       10010},
+      {"glyphIdArray place outside the file", placeOutside, 10010},
+      {"only the segment 0xFFFF", FontWithCmap(Cmap4({kEnd})), 10011},
+      {"no segment", FontWithCmap(Cmap4({})), 10011},
+      {"start after end", FontWithCmap(Cmap4({{0x42, 0x41}, kEnd})), 10011},
+  };
+  const std::vector<std::string> messages = {
+      "The Macintosh encoding subtable is missing.",
+      "The Macintosh encoding subtable has the wrong format.",
+      "The Microsoft encoding subtable is missing.",
+      "The Microsoft encoding subtable has the wrong format.",
+      "The Microsoft encoding subtable has 0 entries.",
+  };
+  for (const Case& c : cases) {
+    auto run = RunFontskimOn(c.file);
+    EXPECT_EQ(run.exitCode, 1) << c.what;
+    EXPECT_EQ(AfterBanner(run.console),
+              "Can't load the font.  Error code: " + std::to_string(c.status) + "\r\n" +
+                  messages[c.status - 10007u] + "\r\n")
+        << c.what;
+    EXPECT_EQ(run.report, "") << c.what;
+  }
+}
+
+TEST(BuildCharMap, GlyphIdPlaceOutsideTheFileFreesTheCharMap) {
+  const std::string file = WithTableLast(
+      "cmap", CmapTable({{1, 0, Format0Subtable()},
+                         {3, 1, Format4Subtable({{0x30, 0x39}, {0x41, 0x41, 0, 4}, kEnd})}}));
+  constexpr std::uint64_t kAllowance = 100'000;
+  OpenedFont open(file, WithAllowance(kAllowance));
+  EXPECT_EQ(open.status, 10010);
+  EXPECT_EQ(open.font.charMapBlock, kNoAddress);
+  EXPECT_TRUE(open.font.charMap.empty());
+  EXPECT_EQ(open.platform.LargestBlock(), kAllowance);
+}
+
+TEST(BuildCharMap, MemoryForTheCharMapIsCheckedToTheByte) {
+  // No glyphs, so the CharMap is the only table after the image.
+  const std::string file = StandardFont().Set("maxp", MaxpTable(0)).Build();
+  const std::uint64_t pairs = 0x7E - 0x20 + 1;
+  const std::uint64_t exact = file.size() + 4 * pairs;
+
+  OpenedFont fits(file, WithAllowance(exact));
+  EXPECT_EQ(fits.status, 0);
+  EXPECT_EQ(fits.font.CharMapCount, pairs);
+  EXPECT_EQ(fits.platform.LargestBlock(), 0u);
+
+  OpenedFont shortBy4(file, WithAllowance(exact - 4));
+  EXPECT_EQ(shortBy4.status, 10012);
+  EXPECT_EQ(shortBy4.platform.LargestBlock(), exact - 4);
+
+  auto run = RunFontskimOn(file, WithAllowance(exact - 4));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(
+      AfterBanner(run.console),
+      "Can't load the font.  Error code: 10012\r\nNot enough memory for internal tables.\r\n");
+  EXPECT_EQ(run.report, "");
+}
+
+// 32,767 segments, each covering 0 to 0xFFFE: over two billion pairs, in a file of 262 KB.
+TEST(BuildCharMap, HostileOverlapIsRefusedWithoutObtainingTheMemory) {
+  const std::vector<Segment> segments(32'767, Segment{0, 0xFFFE, 0, 0});
+  const std::string file = FontWithCmap(Cmap4(segments));
+  ASSERT_LE(file.size(), 650'000u);
+
+  IndexedFont indexed(file);
+  const std::uint64_t before = indexed.platform.LargestBlock();
+  LoadStatus status = 0;
+  truetype::BuildCharMap(indexed.font, indexed.image, indexed.platform, status);
+  EXPECT_EQ(status, 10012);
+  EXPECT_EQ(indexed.font.CharMapCount, 32'767ull * 0xFFFF);
+  EXPECT_EQ(indexed.platform.LargestBlock(), before);
+  EXPECT_EQ(indexed.font.charMapBlock, kNoAddress);
+
+  OpenedFont open(file);
+  EXPECT_EQ(open.status, 10012);
+}
+
+// glyphIdArray places are read only for codes that yield a pair, and only once the map's size
+// has passed the memory check.
+TEST(BuildCharMap, GlyphIdPlacesAreReadOnlyWhenStoring) {
+  const Segment outside0xFFFF{0xFFFF, 0xFFFF, 0, 0x7FF0};
+  EXPECT_EQ(MapOf({{0x41, 0x41}, outside0xFFFF}), (Pairs{{0x41, 0x41}}));
+
+  const std::string file = FontWithCmap(Cmap4({{0x41, 0x41, 0, 0x7FF0}, kEnd}));
+  EXPECT_EQ(OpenedFont(file).status, 10010);
+  EXPECT_EQ(OpenedFont(file, WithAllowance(file.size())).status, 10012);
+}
+
+TEST(BuildCharMap, TooLittleMemoryObtainsNothing) {
+  const std::string file = FontWithCmap(Cmap4({{0x20, 0x7E}, kEnd}));
+  IndexedFont indexed(file, WithAllowance(file.size() + 4 * 95 - 4));
+  const std::uint64_t before = indexed.platform.LargestBlock();
+  LoadStatus status = 0;
+  truetype::BuildCharMap(indexed.font, indexed.image, indexed.platform, status);
+  EXPECT_EQ(status, 10012);
+  EXPECT_EQ(indexed.platform.LargestBlock(), before);
+  EXPECT_EQ(indexed.font.charMapBlock, kNoAddress);
+}
+
+TEST(BuildCharMap, MacGlyphMapHoldsTheFormat0BytesWidened) {
+  OpenedFont open(StandardFont()
+                      .Set("cmap", CmapTable({{1, 0, Format0Subtable(200)},
+                                              {3, 1, Format4Subtable({{0x41, 0x41}, kEnd})}}))
+                      .Build());
+  ASSERT_EQ(open.status, 0);
+  for (unsigned code = 0; code < 256; ++code) {
+    const unsigned expected = code < 32 ? 0 : (200 + code - 32) & 0xFF;
+    EXPECT_EQ(open.font.MacGlyphMap[code], expected) << code;
+  }
+  EXPECT_EQ(open.font.MacGlyphMap[32], 200);
+  EXPECT_EQ(open.font.MacGlyphMap[87], 255);
+}
+
+TEST(BuildCharMap, SymbolSubtableServesWhenThereIsNoUnicodeOne) {
+  const std::string symbol = Format4Subtable({{0xF020, 0xF021, 0x1000}, kEnd});
+  const std::string unicode = Format4Subtable({{0x41, 0x41, 1}, kEnd});
+
+  OpenedFont symbolOnly(FontWithCmap(CmapTable({{1, 0, Format0Subtable()}, {3, 0, symbol}})));
+  ASSERT_EQ(symbolOnly.status, 0);
+  EXPECT_EQ(CharMapOf(symbolOnly), (Pairs{{0xF020, 0x0020}, {0xF021, 0x0021}}));
+
+  OpenedFont both(
+      FontWithCmap(CmapTable({{3, 0, symbol}, {1, 0, Format0Subtable()}, {3, 1, unicode}})));
+  ASSERT_EQ(both.status, 0);
+  EXPECT_EQ(CharMapOf(both), (Pairs{{0x41, 0x42}}));
+}
+
+TEST(WalkSegments, FollowsEachSegmentsBounds) {
+  // Stored order is walked as it stands; a segment whose start is after its end yields
+  // nothing, and the ones after it are still walked.
+  EXPECT_EQ(MapOf({{0x50, 0x40}, {0x61, 0x62}, {0x30, 0x31}, kEnd}),
+            (Pairs{{0x30, 0x30}, {0x31, 0x31}, {0x61, 0x61}, {0x62, 0x62}}));
+
+  // 0xFFFF yields no pair, and the walk does not wrap round to 0.
+  Pairs top;
+  for (unsigned code = 0xFFF0; code < 0xFFFF; ++code) top.emplace_back(code, code);
+  EXPECT_EQ(MapOf({{0xFFF0, 0xFFFF}}), top);
+
+  // idDelta is added modulo 65536.
+  EXPECT_EQ(MapOf({{0x41, 0x41, 0xFFE0}, {0x10, 0x10, 0xFFE0}, kEnd}),
+            (Pairs{{0x10, 0xFFF0}, {0x41, 0x21}}));
+
+  // One pair is one pair.
+  EXPECT_EQ(MapOf({{0x41, 0x41, 2}, kEnd}), (Pairs{{0x41, 0x43}}));
+}
+
+TEST(WalkSegments, RangeOffsetIsCountedFromItsOwnPlace) {
+  // Segment 1 of 3: its idRangeOffset entry lies 2 × 2 bytes before glyphIdArray[0]. idDelta
+  // is not added to what is found there, and a glyph of 0 is stored like any other.
+  const std::vector<Segment> segments = {{0x20, 0x20}, {0x30, 0x32, 5, 4}, kEnd};
+  EXPECT_EQ(MapOf(segments, {7, 0, 9}), (Pairs{{0x20, 0x20}, {0x30, 7}, {0x31, 0}, {0x32, 9}}));
+
+  // From segment 0, glyphIdArray[1] lies 3 + 1 entries away.
+  EXPECT_EQ(MapOf({{0x30, 0x31, 5, 8}, {0x20, 0x20}, kEnd}, {1, 8, 9}),
+            (Pairs{{0x20, 0x20}, {0x30, 8}, {0x31, 9}}));
+}
+
+TEST(SortCharMap, GivesAscendingCodesKeepingEveryPairInWalkOrder) {
+  Pairs outOfOrder;
+  for (unsigned code = 0x20; code <= 0x39; ++code) outOfOrder.emplace_back(code, code + 1);
+  for (unsigned code = 0x61; code <= 0x7A; ++code) outOfOrder.emplace_back(code, code + 2);
+  EXPECT_EQ(MapOf({{0x61, 0x7A, 2}, {0x20, 0x39, 1}, kEnd}), outOfOrder);
+
+  // Overlapping segments: each code once per segment that covers it, the segments' pairs in
+  // their stored order.
+  EXPECT_EQ(MapOf({{0x43, 0x44, 0x300}, {0x41, 0x43, 0x100}, {0x42, 0x44, 0x200}, kEnd}),
+            (Pairs{{0x41, 0x141},
+                   {0x42, 0x142},
+                   {0x42, 0x242},
+                   {0x43, 0x343},
+                   {0x43, 0x143},
+                   {0x43, 0x243},
+                   {0x44, 0x344},
+                   {0x44, 0x244}}));
+
+  // Identical codes told apart by their glyphs: glyphIdArray[0] for segment 0, [1] for 1.
+  EXPECT_EQ(MapOf({{0x41, 0x41, 0, 6}, {0x41, 0x41, 0, 6}, kEnd}, {11, 22}),
+            (Pairs{{0x41, 11}, {0x41, 22}}));
+}
+
+}  // namespace
+}  // namespace fontskim::testing
