@@ -62,8 +62,8 @@ class IndexedFont {
 
 // The index of the directory record with tag (the first one), or -1.
 inline int RecordIndex(const std::string& file, std::string_view tag) {
-  const unsigned numTables =
-      (static_cast<unsigned char>(file[4]) << 8) | static_cast<unsigned char>(file[5]);
+  const unsigned numTables = (unsigned{static_cast<unsigned char>(file[4])} << 8) |
+                             unsigned{static_cast<unsigned char>(file[5])};
   for (unsigned r = 0; r < numTables && 12 + 16 * r + 16 <= file.size(); ++r) {
     if (file.compare(12 + 16 * r, 4, tag) == 0) return static_cast<int>(r);
   }
