@@ -1,7 +1,6 @@
 #include "truetype/char_map.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -23,19 +22,87 @@ constexpr std::uint16_t kUnicodeBmpEncoding = 1;
 constexpr std::uint16_t kSymbolEncoding = 0;
 constexpr std::uint32_t kNoCharacter = 0xFFFF;
 
-// Where each array of a format-4 subtable with segCount segments starts.
-struct Format4Layout {
-  std::int64_t segCount;
-  std::int64_t EndCount(std::int64_t i) const { return kFormat4EndCountOffset + 2 * i; }
-  std::int64_t StartCount(std::int64_t i) const { return 16 + 2 * segCount + 2 * i; }
-  std::int64_t IdDelta(std::int64_t i) const { return 16 + 4 * segCount + 2 * i; }
-  std::int64_t IdRangeOffset(std::int64_t i) const { return 16 + 6 * segCount + 2 * i; }
-  std::int64_t Size() const { return 16 + 8 * segCount; }
+// A format-4 subtable whose header and four arrays lie inside the image.
+class Format4View {
+ public:
+  static std::optional<Format4View> Read(const FontImage& image, Address subtable) {
+    auto segCountX2 = ReadU16(image, AdvanceAddress(subtable, kFormat4SegCountX2Offset));
+    if (!segCountX2) return std::nullopt;
+    const std::size_t segCount = *segCountX2 / 2u;
+    auto bytes = image::ReadBytes(image, subtable, 16 + 8 * segCount);
+    if (!bytes) return std::nullopt;
+    return Format4View(*bytes, subtable, segCount);
+  }
+
+  std::size_t segCount() const { return segCount_; }
+  std::uint32_t EndCount(std::size_t i) const { return U16(kFormat4EndCountOffset + 2 * i); }
+  std::uint32_t StartCount(std::size_t i) const { return U16(16 + 2 * segCount_ + 2 * i); }
+  std::uint16_t IdDelta(std::size_t i) const { return U16(IdDeltaOffset(i)); }
+  std::uint16_t IdRangeOffset(std::size_t i) const { return U16(IdRangeOffsetOffset(i)); }
+  Address IdRangeOffsetPlace(std::size_t i) const {
+    return AdvanceAddress(subtable_, static_cast<std::int64_t>(IdRangeOffsetOffset(i)));
+  }
+
+  // The codes of segment i that yield a pair: from its start to its end, but never 0xFFFF.
+  // Empty (first > last) when the start lies after the end.
+  std::uint32_t FirstCode(std::size_t i) const { return StartCount(i); }
+  std::uint32_t LastCode(std::size_t i) const { return std::min(EndCount(i), kNoCharacter - 1); }
+
+ private:
+  Format4View(std::span<const unsigned char> bytes, Address subtable, std::size_t segCount)
+      : bytes_(bytes), subtable_(subtable), segCount_(segCount) {}
+
+  std::size_t IdDeltaOffset(std::size_t i) const { return 16 + 4 * segCount_ + 2 * i; }
+  std::size_t IdRangeOffsetOffset(std::size_t i) const { return 16 + 6 * segCount_ + 2 * i; }
+  std::uint16_t U16(std::size_t offset) const {
+    return static_cast<std::uint16_t>((bytes_[offset] << 8) | bytes_[offset + 1]);
+  }
+
+  std::span<const unsigned char> bytes_;
+  Address subtable_;
+  std::size_t segCount_;
 };
 
-std::uint16_t U16At(const FontImage& image, Address table, std::int64_t offset) {
-  return ReadU16(image, AdvanceAddress(table, offset)).value_or(0);
-}
+// Where the storing walk writes each pair, so that the CharMap comes out in ascending order of
+// code, the pairs of one code in walk order, with no sort pass afterwards. Segments stored in
+// ascending order without overlap need no table: their walk order is already the map's order.
+// Otherwise each code's pairs begin where the pairs of all lower codes end.
+class PairPlaces {
+ public:
+  explicit PairPlaces(const Format4View& segments) {
+    std::int64_t previousLast = -1;
+    bool inOrder = true;
+    for (std::size_t i = 0; i < segments.segCount() && inOrder; ++i) {
+      if (segments.FirstCode(i) > segments.LastCode(i)) continue;
+      inOrder = segments.FirstCode(i) > previousLast;
+      previousLast = segments.LastCode(i);
+    }
+    if (inOrder) return;
+
+    // Counts per code from the segments' bounds (a difference table), then their running sums.
+    firstPlaceOfCode_.assign(kNoCharacter + 1, 0);
+    for (std::size_t i = 0; i < segments.segCount(); ++i) {
+      if (segments.FirstCode(i) > segments.LastCode(i)) continue;
+      ++firstPlaceOfCode_[segments.FirstCode(i)];
+      --firstPlaceOfCode_[segments.LastCode(i) + 1];
+    }
+    std::uint32_t covering = 0;
+    std::uint32_t place = 0;
+    for (std::uint32_t& entry : firstPlaceOfCode_) {
+      covering += entry;  // modulo 2^32: the running sum is never negative
+      entry = place;
+      place += covering;
+    }
+  }
+
+  std::uint64_t Take(std::uint32_t code) {
+    return firstPlaceOfCode_.empty() ? next_++ : firstPlaceOfCode_[code]++;
+  }
+
+ private:
+  std::uint64_t next_ = 0;
+  std::vector<std::uint32_t> firstPlaceOfCode_;
+};
 
 }  // namespace
 
@@ -61,102 +128,46 @@ bool FindCmapSubtable(const Font& font, const FontImage& image, std::uint16_t pl
   return false;
 }
 
-namespace {
-
-// One segment's fields, for the storing walk.
-struct SegmentFields {
-  std::uint32_t start;
-  std::uint32_t last;  // the last code that yields a pair
-  std::uint16_t idDelta;
-  std::uint16_t idRangeOffset;
-  Address rangeOffsetPlace;
-};
-
-// The glyph of code in segment s; none when its glyphIdArray place lies outside the image.
-std::optional<std::uint16_t> GlyphOf(const FontImage& image, const SegmentFields& s,
-                                     std::uint32_t code) {
-  if (s.idRangeOffset == 0) return static_cast<std::uint16_t>((code + s.idDelta) & 0xFFFF);
-  // Counted from the idRangeOffset entry itself, modulo 65536.
-  const std::uint32_t distance = (s.idRangeOffset + 2 * (code - s.start)) & 0xFFFF;
-  return ReadU16(image, AdvanceAddress(s.rangeOffsetPlace, distance));
-}
-
-}  // namespace
-
 bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool store,
                   std::uint64_t& count) {
-  const Format4Layout layout{U16At(image, subtable, kFormat4SegCountX2Offset) / 2};
+  auto segments = Format4View::Read(image, subtable);
+  if (!segments) return false;
+  std::uint64_t k = 0;
   if (!store) {
-    std::uint64_t k = 0;
-    for (std::int64_t i = 0; i < layout.segCount; ++i) {
-      const std::uint32_t start = U16At(image, subtable, layout.StartCount(i));
-      const std::uint32_t end = U16At(image, subtable, layout.EndCount(i));
-      // Counted from the bounds, so that a hostile map is measured without being walked.
-      if (start <= end) k += end - start + 1 - (end == kNoCharacter ? 1 : 0);
+    // Counted from the bounds, so that a hostile map is measured without being walked.
+    for (std::size_t i = 0; i < segments->segCount(); ++i) {
+      const std::uint32_t first = segments->FirstCode(i), last = segments->LastCode(i);
+      if (first <= last) k += last - first + 1;
     }
     count = k;
     return true;
   }
 
-  // The pairs are stored code by code, each code's pairs in segment order: the map comes out
-  // ascending and stable, and written front to back. Walking segment by segment and sorting
-  // afterwards took seconds on millions of overlapping pairs.
-  std::vector<SegmentFields> segments;
-  for (std::int64_t i = 0; i < layout.segCount; ++i) {
-    const std::uint32_t start = U16At(image, subtable, layout.StartCount(i));
-    const std::uint32_t end = U16At(image, subtable, layout.EndCount(i));
-    const std::uint32_t last = std::min(end, kNoCharacter - 1);
-    if (start > last) continue;
-    segments.push_back({start, last, U16At(image, subtable, layout.IdDelta(i)),
-                        U16At(image, subtable, layout.IdRangeOffset(i)),
-                        AdvanceAddress(subtable, layout.IdRangeOffset(i))});
-  }
-  std::vector<std::uint32_t> byStart(segments.size()), byLast(segments.size());
-  for (std::uint32_t i = 0; i < segments.size(); ++i) byStart[i] = byLast[i] = i;
-  std::stable_sort(byStart.begin(), byStart.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return segments[a].start < segments[b].start;
-  });
-  std::stable_sort(byLast.begin(), byLast.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return segments[a].last < segments[b].last;
-  });
-
-  // The segments that cover the current code, as bits in segment order.
-  std::vector<std::uint64_t> covering((segments.size() + 63) / 64, 0);
-  std::size_t nextStart = 0, nextLast = 0, coveringCount = 0;
-  std::uint64_t k = 0;
-  std::uint32_t code = 0;
-  while (nextStart < byStart.size() || coveringCount != 0) {
-    // With nothing covering, the next code that yields a pair is the next segment's start.
-    if (coveringCount == 0) code = segments[byStart[nextStart]].start;
-    for (; nextStart < byStart.size() && segments[byStart[nextStart]].start == code; ++nextStart) {
-      covering[byStart[nextStart] / 64] |= std::uint64_t{1} << (byStart[nextStart] % 64);
-      ++coveringCount;
-    }
-    for (std::size_t w = 0; w < covering.size(); ++w) {
-      for (std::uint64_t bits = covering[w]; bits != 0; bits &= bits - 1) {
-        const auto i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        auto glyph = GlyphOf(image, segments[i], code);
-        if (!glyph) return false;
-        if (k >= font.charMap.size()) return false;  // the count and the block always agree
-        font.charMap[k] = {static_cast<std::uint16_t>(code), *glyph};
-        ++k;
+  PairPlaces places(*segments);
+  for (std::size_t i = 0; i < segments->segCount(); ++i) {
+    const std::uint32_t first = segments->FirstCode(i), last = segments->LastCode(i);
+    const std::uint16_t idDelta = segments->IdDelta(i);
+    const std::uint16_t idRangeOffset = segments->IdRangeOffset(i);
+    const Address rangeOffsetPlace = segments->IdRangeOffsetPlace(i);
+    for (std::uint32_t code = first; code <= last; ++code) {
+      std::uint16_t glyph = 0;
+      if (idRangeOffset == 0) {
+        glyph = static_cast<std::uint16_t>((code + idDelta) & 0xFFFF);  // modulo 65536
+      } else {
+        // Counted from the idRangeOffset entry itself, modulo 65536.
+        const std::uint32_t distance = (idRangeOffset + 2 * (code - first)) & 0xFFFF;
+        auto value = ReadU16(image, AdvanceAddress(rangeOffsetPlace, distance));
+        if (!value) return false;
+        glyph = *value;
       }
+      const std::uint64_t place = places.Take(code);
+      if (place >= font.charMap.size()) return false;  // the count and the block always agree
+      font.charMap[place] = {static_cast<std::uint16_t>(code), glyph};
+      ++k;
     }
-    for (; nextLast < byLast.size() && segments[byLast[nextLast]].last == code; ++nextLast) {
-      covering[byLast[nextLast] / 64] &= ~(std::uint64_t{1} << (byLast[nextLast] % 64));
-      --coveringCount;
-    }
-    ++code;
   }
   count = k;
   return true;
-}
-
-void SortCharMap(Font& font) {
-  auto byCode = [](const CharMapPair& a, const CharMapPair& b) { return a.code < b.code; };
-  // Most maps come out of the walk in order already.
-  if (std::is_sorted(font.charMap.begin(), font.charMap.end(), byCode)) return;
-  std::stable_sort(font.charMap.begin(), font.charMap.end(), byCode);
 }
 
 void BuildCharMap(Font& font, FontImage& image, platform::Platform& platform, LoadStatus& status) {
@@ -179,10 +190,7 @@ void BuildCharMap(Font& font, FontImage& image, platform::Platform& platform, Lo
     return;
   }
   auto format = ReadU16(image, microsoft);
-  auto segCountX2 = ReadU16(image, AdvanceAddress(microsoft, kFormat4SegCountX2Offset));
-  if (!format || *format != 4 || !segCountX2 ||
-      !image::ImageHolds(image, microsoft,
-                         static_cast<std::uint64_t>(Format4Layout{*segCountX2 / 2}.Size()))) {
+  if (!format || *format != 4 || !Format4View::Read(image, microsoft)) {
     status = kMicrosoftSubtableWrongFormat;
     return;
   }
@@ -210,7 +218,6 @@ void BuildCharMap(Font& font, FontImage& image, platform::Platform& platform, Lo
     status = kMicrosoftSubtableWrongFormat;
     return;
   }
-  SortCharMap(font);
   status = kLoaded;
 }
 

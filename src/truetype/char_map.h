@@ -30,11 +30,9 @@ void BuildCharMap(Font& font, image::FontImage& image, platform::Platform& platf
                   LoadStatus& status);
 
 // Counts the pairs that the segments yield, or, with store, writes them into the CharMap in
-// ascending order of code, pairs of one code in segment order. The storing walk answers false
-// when a glyphIdArray place lies outside the image.
+// ascending order of code, the pairs of one code in the order the segments are stored. The
+// storing walk answers false when a glyphIdArray place lies outside the image.
 bool WalkSegments(Font& font, const image::FontImage& image, Address subtable, bool store,
                   std::uint64_t& count);
-
-void SortCharMap(Font& font);
 
 }  // namespace fontskim::truetype

@@ -282,7 +282,7 @@ TEST_P(TrueTypeCheck, LooksForGlyfInTheFirst332Bytes) {
 std::string GlyfAsRecord(int count) {
   FontBuilder font = StandardFont();
   font.Remove("glyf");
-  for (int i = 0; i < count - 10; ++i) font.Add("x" + std::to_string(100 + i), "");
+  for (int i = 0; i < count - 10; ++i) font.Add(std::to_string(1000 + i), "");
   font.Set("glyf", std::string(4, '\0'));
   return font.Build();
 }
