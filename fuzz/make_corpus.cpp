@@ -1,0 +1,206 @@
+// Writes the fuzzing seed corpus: small fonts made with the test font builder, one for each stage
+// a run can end at, so that the fuzzer starts from inputs that already reach deep into the
+// program. Usage: make_corpus DIR
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "font_builder.h"
+
+namespace {
+
+using namespace fontskim::testing;
+
+struct Seed {
+  std::string name;
+  std::string bytes;
+};
+
+// The font with tag's table moved to the end and the file cut keep bytes into it.
+std::string CutInLast(FontBuilder font, const std::string& tag, const std::string& table,
+                      std::size_t keep) {
+  font.Remove(tag).Set(tag, table);
+  std::string bytes = font.Build();
+  bytes.resize(font.OffsetOf(tag) + keep);
+  return bytes;
+}
+
+std::string WithCmap(const std::string& cmap) { return StandardFont().Set("cmap", cmap).Build(); }
+
+std::string MicrosoftOnly(const std::string& subtable) {
+  return WithCmap(CmapTable({{1, 0, Format0Subtable(1)}, {3, 1, subtable}}));
+}
+
+std::vector<Seed> Seeds() {
+  std::vector<Seed> seeds;
+  auto add = [&](std::string name, std::string bytes) {
+    seeds.push_back({std::move(name), std::move(bytes)});
+  };
+
+  // Whole reports.
+  add("report-standard", StandardFont().Build());
+  {
+    Os2Fields os2;
+    os2.usWeightClass = 700;
+    os2.fsSelection = 0x007F;
+    os2.panose = {5, 15, 11, 9, 2, 2, 2, 9, 2, 4};
+    os2.familyClass = 14;
+    add("report-bold-all-selection",
+        StandardFont()
+            .Set("head", HeadTable(0x0003))
+            .Set("OS/2", Os2Table(os2))
+            .Set("post", PostTable({0x00010000, 0xFFF40000, 1}))
+            .Build());
+  }
+  add("report-post-2-names",
+      StandardFont()
+          .Set("maxp", MaxpTable(6))
+          .Set("post", PostTable({0x00020000, 0x000C8000, 0}, {0, 3, 258, 259, 258, 600},
+                                 {"space", "exclam", "quotedbl"}))
+          .Build());
+  add("report-post-2-fewer-entries",
+      StandardFont()
+          .Set("maxp", MaxpTable(8))
+          .Set("post", PostTable({0x00020000, 0, 0}, {0, 258, 259}, {"a", "b"}))
+          .Build());
+  add("report-post-2-name-cut",
+      CutInLast(StandardFont().Set("maxp", MaxpTable(4)), "post",
+                PostTable({0x00020000, 0, 0}, {0, 258, 259, 260}, {"one", "two", "three"}),
+                34 + 8 + 4 + 3));
+  add("report-post-2-count-cut",
+      CutInLast(StandardFont(), "post", PostTable({0x00020000, 0, 0}, {0}, {}), 33));
+  add("report-no-post-table", StandardFont().Remove("post").Build());
+  add("report-no-maxp", StandardFont().Remove("maxp").Build());
+  add("report-maxp-cut", CutInLast(StandardFont(), "maxp", MaxpTable(5), 5));
+  add("report-cmap-out-of-order",
+      MicrosoftOnly(Format4Subtable({{0x60, 0x7A, 5},
+                                     {0x20, 0x40, 0xFFE1},
+                                     {0x30, 0x65, 7},
+                                     {0x50, 0x40, 0},
+                                     {0xFF00, 0xFFFF, 1}})));
+  add("report-cmap-id-range-offset",
+      MicrosoftOnly(Format4Subtable(
+          {{0x41, 0x45, 0, 6}, {0x61, 0x63, 3, 4 + 10}, {0xFFFF, 0xFFFF, 1, 0}},
+          {10, 11, 12, 13, 14, 20, 21, 22})));
+  add("report-cmap-symbol-encoding",
+      WithCmap(CmapTable({{1, 0, Format0Subtable(3)},
+                          {3, 0, Format4Subtable({{0xF020, 0xF0FF, 0x1000}, {0xFFFF, 0xFFFF, 1}})}})));
+  add("load-10008-cmap-records-cut",
+      CutInLast(StandardFont(), "cmap", StandardCmap(), 4 + 8 + 3));
+  add("report-name-runs",
+      StandardFont()
+          .Set("name", NameTable({{1, "Mac", 1, 0, 0},
+                                  {1, Utf16("First")},
+                                  {2, Utf16("Bold")},
+                                  {1, Utf16("Second")},
+                                  {3, Utf16("Unique")},
+                                  {4, Utf16("Second Bold")},
+                                  {1, Utf16("German"), 3, 0x0407},
+                                  {2, Utf16("Ignored")}}))
+          .Build());
+  add("report-name-no-us-english",
+      StandardFont().Set("name", NameTable({{1, Utf16("Deutsch"), 3, 0x0407}})).Build());
+  add("report-name-string-cut",
+      CutInLast(StandardFont(), "name", StandardNameTable("Family", "Style", "Family Style"),
+                6 + 36 + 12 + 7));
+  add("report-name-records-cut",
+      CutInLast(StandardFont(), "name", StandardNameTable(), 6 + 12 + 5));
+  add("report-name-header-cut", CutInLast(StandardFont(), "name", StandardNameTable(), 4));
+  add("report-no-name-table", StandardFont().Remove("name").Build());
+  add("report-no-os2-table", StandardFont().Remove("OS/2").Build());
+  add("report-head-outside-image", [] {
+    FontBuilder font = StandardFont();
+    std::string bytes = font.Build();
+    const std::size_t record = 12 + 16 * 3;  // OS/2, cmap, glyf, head
+    bytes[record + 8] = '\x7F';             // head's offset far past the end
+    return bytes;
+  }());
+  add("report-no-glyf-tag", StandardFont().Remove("glyf").Build());
+  add("report-head-cut", CutInLast(StandardFont(), "head", HeadTable(1), 45));
+  for (std::size_t keep : {5u, 7u, 31u, 42u, 63u}) {
+    add("report-os2-cut-" + std::to_string(keep),
+        CutInLast(StandardFont(), "OS/2", Os2Table(), keep));
+  }
+  for (std::size_t keep : {7u, 15u}) {
+    add("report-post-cut-" + std::to_string(keep),
+        CutInLast(StandardFont(), "post", PostTable(), keep));
+  }
+
+  // Load failures, by code.
+  add("load-empty", "");
+  add("load-short", "\x00\x01\x00");
+  add("load-10005-no-tags", "This file holds no font at all, only text.\n");
+  add("load-10005-tags-no-tables", [] {
+    Bytes bytes;
+    bytes.U32(0x00010000).U16(2).Zeros(6);
+    bytes.Tag("head").U32(0).U32(0).U32(0).Tag("cmap").U32(0).U32(0).U32(0);
+    return bytes.str();
+  }());
+  add("load-10006-two-missing", StandardFont().Remove("hhea").Remove("loca").Build());
+  add("load-10006-directory-cut", [] {
+    std::string bytes = StandardFont().Build();
+    bytes.resize(12 + 16 * 6 + 9);
+    return bytes;
+  }());
+  add("load-10007-no-mac", WithCmap(CmapTable({{3, 1, Format4Subtable({{0x20, 0x7E, 1}})}})));
+  add("load-10007-count-cut", CutInLast(StandardFont(), "cmap", StandardCmap(), 3));
+  add("load-10008-mac-format", WithCmap(CmapTable({{1, 0, Bytes().U16(6).U16(10).Zeros(262)}})));
+  add("load-10008-mac-cut", CutInLast(StandardFont(), "cmap",
+                                      CmapTable({{1, 0, Format0Subtable()}}), 12 + 200));
+  add("load-10009-no-microsoft", WithCmap(CmapTable({{1, 0, Format0Subtable()}})));
+  add("load-10010-format-6", MicrosoftOnly(Bytes().U16(6).U16(10).U16(0).U16(0x20).U16(1).U16(3)));
+  add("load-10010-arrays-cut",
+      CutInLast(StandardFont(), "cmap",
+                CmapTable({{1, 0, Format0Subtable()},
+                           {3, 1, Format4Subtable({{0x20, 0x7E, 1}, {0xFFFF, 0xFFFF, 1}})}}),
+                4 + 16 + 262 + 20));
+  add("load-10010-glyph-place-outside",
+      MicrosoftOnly(Format4Subtable({{0x20, 0x7E, 0, 0x4000}, {0xFFFF, 0xFFFF, 1}})));
+  add("load-10011-empty",
+      MicrosoftOnly(Format4Subtable({{0x50, 0x40, 0}, {0xFFFF, 0xFFFF, 1}})));
+  {
+    std::vector<Segment> hostile(1100, Segment{0, 0xFFFE, 1});
+    hostile.push_back({0xFFFF, 0xFFFF, 1});
+    add("load-10012-hostile-segments", MicrosoftOnly(Format4Subtable(hostile)));
+  }
+  {
+    // A map that just fits the heap beside the image, so that the glyph names do not.
+    auto nearlyFull = [](std::uint32_t pairs) {
+      std::vector<Segment> segments;
+      for (; pairs >= 0xFFFF; pairs -= 0xFFFF) segments.push_back({0, 0xFFFE, 1});
+      segments.push_back({0, static_cast<std::uint16_t>(pairs - 1), 1});
+      segments.push_back({0xFFFF, 0xFFFF, 1});
+      return StandardFont()
+          .Set("maxp", MaxpTable(0xFFFF))
+          .Set("cmap", CmapTable({{1, 0, Format0Subtable(1)}, {3, 1, Format4Subtable(segments)}}))
+          .Build();
+    };
+    constexpr std::uint32_t kHeapPairs = 64u * 1024 * 1024 / 4;
+    const auto size = static_cast<std::uint32_t>(nearlyFull(kHeapPairs - 2000).size());
+    add("load-10013-no-room-for-names", nearlyFull(kHeapPairs - size / 4 - 16));
+  }
+  add("load-10014-post-format-3",
+      StandardFont().Set("post", PostTable({0x00030000, 0, 0})).Build());
+  add("load-10014-post-cut", CutInLast(StandardFont(), "post", PostTable(), 3));
+  return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_corpus DIR\n");
+    return 2;
+  }
+  for (const Seed& seed : Seeds()) {
+    const std::string path = std::string(argv[1]) + "/" + seed.name + ".ttf";
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr ||
+        std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), out) != seed.bytes.size() ||
+        std::fclose(out) != 0) {
+      std::perror(path.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
