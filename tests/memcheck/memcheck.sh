@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a fontskim binary under valgrind memcheck on every installed TrueType font and on
+# every saved fuzz input: no memcheck error, and exit code 0 or 1 for each.
+#   memcheck.sh FONTSKIM SANITIZED DIR...      (SANITIZED: ON when the build uses the sanitizers)
+set -uo pipefail
+binary=$1
+sanitized=$2
+shift 2
+if ! command -v valgrind >/dev/null; then
+  echo "valgrind is not installed"
+  exit 77
+fi
+if [[ $sanitized == ON ]]; then
+  echo "valgrind cannot run a sanitizer build"
+  exit 77
+fi
+
+files=()
+while IFS= read -r -d '' file; do files+=("$file"); done < <(
+  find /usr/share/fonts -type f -iname '*.ttf' -print0 2>/dev/null
+  for dir in "$@"; do find "$dir" -type f ! -name '.*' -print0; done)
+echo "checking ${#files[@]} files"
+
+check() {
+  local log
+  log=$(valgrind -q --error-exitcode=99 --leak-check=no "$1" "$2" 2>&1 >/dev/null)
+  local rc=$?
+  if ((rc != 0 && rc != 1)); then
+    printf 'FAIL (exit %d): %s\n%s\n' "$rc" "$2" "$log" | grep -v '^[╔║╚+|]'
+    return 1
+  fi
+}
+export -f check
+printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'check "$0" "$1"' "$binary"
