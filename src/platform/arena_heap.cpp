@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace fontskim::platform {
 namespace {
@@ -49,6 +50,7 @@ Address ArenaHeap::Obtain(std::uint64_t size) {
   top_ = start + size;
   inUse_ += size;
   peakInUse_ = std::max(peakInUse_, inUse_);
+  everUsedTop_ = std::max(everUsedTop_, top_);
   return kArenaBase + start;
 }
 
@@ -77,6 +79,16 @@ void ArenaHeap::Return(Address block, std::uint64_t size) {
 unsigned char* ArenaHeap::Memory(Address block) const {
   if (memory_ == nullptr || block < kArenaBase) return nullptr;
   return memory_ + (block - kArenaBase);
+}
+
+Address ArenaHeap::ObtainZeroed(std::uint64_t size) {
+  const std::uint64_t fresh = everUsedTop_;
+  Address block = Obtain(size);
+  if (block == kNoAddress) return kNoAddress;
+  // Fresh anonymous pages read as zero; only what an earlier block may have written needs it.
+  const std::uint64_t start = block - kArenaBase;
+  if (start < fresh) std::memset(Memory(block), 0, std::min(size, fresh - start));
+  return block;
 }
 
 }  // namespace fontskim::platform

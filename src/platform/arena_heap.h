@@ -26,6 +26,8 @@ class ArenaHeap {
   // The most that was obtained at any one time: what a run cost in memory.
   std::uint64_t PeakInUse() const { return peakInUse_; }
   Address Obtain(std::uint64_t size);
+  // A block filled with zero bytes. Memory never handed out before is zero already.
+  Address ObtainZeroed(std::uint64_t size);
   void Return(Address block, std::uint64_t size);
   unsigned char* Memory(Address block) const;
 
@@ -40,6 +42,7 @@ class ArenaHeap {
   std::uint64_t capacity_;
   unsigned char* memory_ = nullptr;  // reserved on first use
   std::uint64_t top_ = 0;            // offset of the first free byte
+  std::uint64_t everUsedTop_ = 0;    // above it the reserved memory is still untouched
   std::uint64_t inUse_ = 0;
   std::uint64_t peakInUse_ = 0;
   std::vector<Block> returnedBelowTop_;

@@ -53,6 +53,7 @@ class Platform {
   // Heap: a budget from which blocks are obtained back to back.
   virtual std::uint64_t LargestBlock() = 0;
   virtual Address ObtainBlock(std::uint64_t size) = 0;  // kNoAddress when it cannot
+  virtual Address ObtainZeroedBlock(std::uint64_t size) = 0;
   virtual void ReturnBlock(Address block, std::uint64_t size) = 0;
   // The memory behind an obtained block; valid until the block is returned.
   virtual unsigned char* BlockMemory(Address block) = 0;

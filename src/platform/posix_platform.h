@@ -28,6 +28,7 @@ class PosixPlatform final : public Platform {
 
   std::uint64_t LargestBlock() override { return heap_.LargestBlock(); }
   Address ObtainBlock(std::uint64_t size) override { return heap_.Obtain(size); }
+  Address ObtainZeroedBlock(std::uint64_t size) override { return heap_.ObtainZeroed(size); }
   void ReturnBlock(Address block, std::uint64_t size) override { heap_.Return(block, size); }
   unsigned char* BlockMemory(Address block) override { return heap_.Memory(block); }
 

@@ -206,14 +206,13 @@ void BuildCharMap(Font& font, FontImage& image, platform::Platform& platform, Lo
     status = kNoMemoryForCharMap;
     return;
   }
-  font.charMapBlock = platform.ObtainBlock(font.charMapSize);
+  font.charMapBlock = platform.ObtainZeroedBlock(font.charMapSize);
   if (font.charMapBlock == kNoAddress) {
     status = kNoMemoryForCharMap;
     return;
   }
-  unsigned char* memory = platform.BlockMemory(font.charMapBlock);
-  std::memset(memory, 0, font.charMapSize);
-  font.charMap = {reinterpret_cast<CharMapPair*>(memory), font.CharMapCount};
+  font.charMap = {reinterpret_cast<CharMapPair*>(platform.BlockMemory(font.charMapBlock)),
+                  font.CharMapCount};
   if (!WalkSegments(font, image, microsoft, true, font.CharMapCount)) {
     status = kMicrosoftSubtableWrongFormat;
     return;

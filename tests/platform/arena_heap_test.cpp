@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,19 @@ TEST(ArenaHeap, LargestBlockIsWhatIsLeftOfTheAllowance) {
   EXPECT_NE(heap.Obtain(left), kNoAddress);
   EXPECT_EQ(heap.LargestBlock(), 0u);
   EXPECT_EQ(heap.Obtain(1), kNoAddress);
+}
+
+TEST(ArenaHeap, ZeroedBlocksAreZeroEvenWhereAnEarlierBlockWrote) {
+  ArenaHeap heap(1'000);
+  const Address scribbled = heap.Obtain(100);
+  std::memset(heap.Memory(scribbled), 0xAB, 100);
+  heap.Return(scribbled, 100);
+
+  // Partly over the returned block's bytes, partly over memory never handed out.
+  const Address zeroed = heap.ObtainZeroed(300);
+  ASSERT_EQ(zeroed, scribbled);
+  const unsigned char* bytes = heap.Memory(zeroed);
+  EXPECT_EQ(std::count(bytes, bytes + 300, 0), 300);
 }
 
 TEST(ArenaHeap, TheDefaultAllowanceIs64MiB) {
