@@ -30,13 +30,26 @@ std::uint16_t U16(std::span<const unsigned char> bytes, std::size_t at) {
   return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
 }
 
-// A record that does not lie wholly inside the image ends the records.
-std::optional<NameRecord> ReadRecord(const image::FontImage& image, Address record) {
-  auto bytes = image::ReadBytes(image, record, kNameRecordSize);
-  if (!bytes) return std::nullopt;
-  return NameRecord{U16(*bytes, 0), U16(*bytes, 4), U16(*bytes, 6), U16(*bytes, 8),
-                    U16(*bytes, 10)};
-}
+// The name records, read in one piece. A record that does not lie wholly inside the image ends
+// them, as if the record count stopped there.
+class NameRecords {
+ public:
+  NameRecords(const image::FontImage& image, Address first, std::uint16_t recordCount) {
+    const std::uint64_t fit = image::BytesAvailable(image, first) / kNameRecordSize;
+    const std::uint64_t count = std::min<std::uint64_t>(recordCount, fit);
+    if (auto bytes = image::ReadBytes(image, first, count * kNameRecordSize)) bytes_ = *bytes;
+  }
+
+  std::size_t size() const { return bytes_.size() / kNameRecordSize; }
+  // Record i, counted from 1.
+  NameRecord operator[](std::size_t i) const {
+    auto record = bytes_.subspan((i - 1) * kNameRecordSize, kNameRecordSize);
+    return {U16(record, 0), U16(record, 4), U16(record, 6), U16(record, 8), U16(record, 10)};
+  }
+
+ private:
+  std::span<const unsigned char> bytes_;
+};
 
 void WriteLine(platform::Platform& platform, std::string_view label, std::string_view value) {
   platform.WriteReport(label);
@@ -69,19 +82,13 @@ void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortS
   const std::uint16_t recordCount = header ? U16(*header, kNameCountOffset) : 0;
   const std::uint16_t storageOffset = header ? U16(*header, kNameStorageOffset) : 0;
 
-  auto recordAt = [&](std::uint32_t i) {  // i counts from 1
-    return ReadRecord(image, AdvanceAddress(table, kFirstNameRecordOffset +
-                                                       kNameRecordSize * (std::int64_t{i} - 1)));
-  };
+  const NameRecords records(image, AdvanceAddress(table, kFirstNameRecordOffset), recordCount);
 
-  std::uint32_t i = 0;
-  std::optional<NameRecord> record;
+  std::size_t i = 0;
   bool found = false;
-  while (!found && i < recordCount) {
+  while (!found && i < records.size()) {
     ++i;
-    record = recordAt(i);
-    if (!record) break;
-    found = record->IsMicrosoftUsEnglish();
+    found = records[i].IsMicrosoftUsEnglish();
   }
   if (!found) {
     FailReport(context.platform, "Can't find the U.S. English names for the Microsoft platform.");
@@ -90,8 +97,10 @@ void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortS
   // The run of Microsoft U.S. English records from the found one. The last record of a name ID
   // wins, so only that one is converted.
   std::optional<NameRecord> family, style, full;
-  while (i <= recordCount && record && record->IsMicrosoftUsEnglish()) {
-    switch (record->nameId) {
+  for (; i <= records.size(); ++i) {
+    const NameRecord record = records[i];
+    if (!record.IsMicrosoftUsEnglish()) break;
+    switch (record.nameId) {
       case kFamilyNameId:
         family = record;
         break;
@@ -104,8 +113,6 @@ void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortS
       default:
         break;
     }
-    ++i;
-    if (i <= recordCount) record = recordAt(i);
   }
   auto convert = [&](const std::optional<NameRecord>& from, ShortString& text) {
     if (!from) return;
