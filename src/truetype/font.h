@@ -42,9 +42,11 @@ struct CharMapPair {
 static_assert(sizeof(CharMapPair) == 4);
 
 // A GlyphNames entry: the image offset of a name's length byte, or one of the two constant texts.
+// No name of a font lies at offset 0 or 1, so those two stand for the texts; a zeroed entry is
+// "[unnamed]".
 using GlyphNameEntry = std::uint32_t;
-inline constexpr GlyphNameEntry kUnnamedEntry = 0xFFFF'FFFF;
-inline constexpr GlyphNameEntry kNotdefEntry = 0xFFFF'FFFE;
+inline constexpr GlyphNameEntry kUnnamedEntry = 0;
+inline constexpr GlyphNameEntry kNotdefEntry = 1;
 inline constexpr std::string_view kUnnamedText = "[unnamed]";
 inline constexpr std::string_view kNotdefText = ".notdef";
 

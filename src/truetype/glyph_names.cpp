@@ -20,21 +20,23 @@ constexpr std::array<unsigned char, 4> kFormat2 = {0, 2, 0, 0};
 // walk costs nothing that an earlier glyph's walk has already paid for.
 class NameWalk {
  public:
-  NameWalk(const FontImage& image, Address names) : image_(image), places_{names} {}
+  NameWalk(const FontImage& image, Address names) : image_(image), names_(names), offsets_{0} {}
 
   // The place of string k, or none when the walk leaves the image before reaching it.
   Address Place(std::uint32_t k) {
-    while (places_.size() <= k) {
-      auto length = image::ReadU8(image_, places_.back());
+    while (offsets_.size() <= k) {
+      auto length = image::ReadU8(image_, AdvanceAddress(names_, offsets_.back()));
       if (!length) return kNoAddress;
-      places_.push_back(AdvanceAddress(places_.back(), *length + 1));
+      offsets_.push_back(offsets_.back() + *length + 1);
     }
-    return places_[k];
+    return AdvanceAddress(names_, offsets_[k]);
   }
 
  private:
   const FontImage& image_;
-  std::vector<Address> places_;
+  Address names_;
+  // From the start of the names; at most 65,278 strings of at most 256 bytes each.
+  std::vector<std::uint32_t> offsets_;
 };
 
 }  // namespace
@@ -67,7 +69,8 @@ void BuildGlyphNames(Font& font, const FontImage& image, platform::Platform& pla
     return;
   }
   if (font.NumGlyphs > 0) {
-    font.glyphNamesBlock = platform.ObtainBlock(font.glyphNamesSize);
+    // Zeroed, so every glyph starts with the unnamed text.
+    font.glyphNamesBlock = platform.ObtainZeroedBlock(font.glyphNamesSize);
     if (font.glyphNamesBlock == kNoAddress) {
       status = kNoMemoryForGlyphNames;
       return;
@@ -75,7 +78,6 @@ void BuildGlyphNames(Font& font, const FontImage& image, platform::Platform& pla
     font.glyphNames = {
         reinterpret_cast<GlyphNameEntry*>(platform.BlockMemory(font.glyphNamesBlock)),
         font.NumGlyphs};
-    std::fill(font.glyphNames.begin(), font.glyphNames.end(), kUnnamedEntry);
   }
 
   // Without a 'post' table there is no format to check: every glyph keeps the unnamed text.
