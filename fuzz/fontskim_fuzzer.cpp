@@ -26,6 +26,106 @@ bool EndsWithLineEnd(std::string_view text) {
   return text.empty() || text.ends_with("\r\n");
 }
 
+// The report's field lines against the input's own bytes: each line names a file offset, and
+// the raw value it shows must be what lies there.
+class FieldLineCheck {
+ public:
+  FieldLineCheck(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  void CheckReport(std::string_view report) const {
+    std::size_t lineStart = 0;
+    std::string_view previous;
+    while (lineStart < report.size()) {
+      const std::size_t end = report.find("\r\n", lineStart);
+      REQUIRE(end != std::string_view::npos);
+      const std::string_view line = report.substr(lineStart, end - lineStart);
+      if (line.starts_with("[")) CheckField(line, previous);
+      if (line.starts_with("           Family class ")) CheckFamilyClass(line, previous);
+      if (line.starts_with("[")) previous = line;
+      lineStart = end + 2;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kTextStart = 11;  // after "[XXXXXXXX] "
+
+  std::size_t OffsetOf(std::string_view line) const {
+    REQUIRE(line.size() > kTextStart && line[9] == ']' && line[10] == ' ');
+    return std::stoul(std::string(line.substr(1, 8)), nullptr, 16);
+  }
+  unsigned Byte(std::size_t at) const {
+    REQUIRE(at < size_);
+    return data_[at];
+  }
+  unsigned U16(std::size_t at) const { return Byte(at) << 8 | Byte(at + 1); }
+  std::uint32_t U32(std::size_t at) const {
+    return std::uint32_t{U16(at)} << 16 | std::uint32_t{U16(at + 2)};
+  }
+
+  static std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+  }
+  static std::string Fixed(std::uint32_t raw) {
+    const std::int64_t value = static_cast<std::int32_t>(raw);
+    const std::int64_t magnitude = value < 0 ? -value : value;
+    const std::int64_t tenThousandths = (magnitude * 10000 + 32768) / 65536;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%04lld", value < 0 ? "-" : "",
+                  static_cast<long long>(tenThousandths / 10000),
+                  static_cast<long long>(tenThousandths % 10000));
+    return text;
+  }
+
+  static void Expect(std::string_view line, std::string_view label, const std::string& value) {
+    const std::string_view text = line.substr(kTextStart);
+    REQUIRE(text.starts_with(label));
+    const std::string_view rest = text.substr(label.size());
+    REQUIRE(rest.starts_with(value) &&
+            (rest.size() == value.size() || rest[value.size()] == ' ' ||
+             rest[value.size()] == '\r'));
+  }
+
+  void CheckField(std::string_view line, std::string_view) const {
+    const std::size_t at = OffsetOf(line);
+    const std::string_view text = line.substr(kTextStart);
+    if (text.starts_with("'head' table 'macStyle'")) {
+      Expect(line, "'head' table 'macStyle': hex ", Hex4(U16(at)));
+    } else if (text.starts_with("'OS/2' table 'usWeightClass'")) {
+      Expect(line, "'OS/2' table 'usWeightClass': decimal ", std::to_string(U16(at)));
+    } else if (text.starts_with("'OS/2' table 'usWidthClass'")) {
+      Expect(line, "'OS/2' table 'usWidthClass': decimal ", std::to_string(U16(at)));
+    } else if (text.starts_with("'OS/2' table 'sFamilyClass'")) {
+      Expect(line, "'OS/2' table 'sFamilyClass': decimal ", std::to_string(U16(at)));
+    } else if (text.starts_with("'OS/2' table 'Panose'")) {
+      std::string digits;
+      for (std::size_t k = 0; k < 10; ++k) digits += " " + std::to_string(Byte(at + k));
+      REQUIRE(text == "'OS/2' table 'Panose': decimal" + digits);
+    } else if (text.starts_with("'OS/2' table 'fsSelection'")) {
+      Expect(line, "'OS/2' table 'fsSelection': hex ", Hex4(U16(at)));
+    } else if (text.starts_with("'post' table 'italicAngle'")) {
+      REQUIRE(text == "'post' table 'italicAngle': decimal " + Fixed(U32(at)));
+    } else if (text.starts_with("'post' table 'isFixedPitch'")) {
+      REQUIRE(text == std::string("'post' table 'isFixedPitch': ") +
+                           (U32(at) != 0 ? "true" : "false"));
+    } else {
+      REQUIRE(false);  // a field line of no known field
+    }
+  }
+
+  void CheckFamilyClass(std::string_view line, std::string_view fieldLine) const {
+    REQUIRE(fieldLine.substr(kTextStart).starts_with("'OS/2' table 'sFamilyClass'"));
+    const std::size_t at = OffsetOf(fieldLine);
+    const std::string_view text = line.substr(kTextStart);
+    REQUIRE(text.starts_with("Family class " + std::to_string(Byte(at)) + " ("));
+    REQUIRE(text.ends_with("), family subclass: " + std::to_string(Byte(at + 1))));
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     REQUIRE(platform.heap().LargestBlock() == kHeapAllowance);
     REQUIRE(result.report.empty());
   }
+  FieldLineCheck(data, size).CheckReport(result.report);
   // Only a whole report ends with 0, and its last line is the pitch.
   if (result.exitCode == 0) {
     REQUIRE(result.report.find("'post' table 'isFixedPitch': ") != std::string::npos);
