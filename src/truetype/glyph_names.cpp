@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "image/image_bytes.h"
@@ -9,53 +11,77 @@
 namespace fontskim::truetype {
 namespace {
 
+using image::AddressDistance;
 using image::AdvanceAddress;
 using image::FontImage;
 
 constexpr std::array<unsigned char, 4> kFormat1 = {0, 1, 0, 0};
 constexpr std::array<unsigned char, 4> kFormat2 = {0, 2, 0, 0};
 
-// The places of the strings in a format-2.0 names area, found by walking from its start: string
-// k lies where k steps of (length byte + 1) lead. The places found are kept, so that each glyph's
-// walk costs nothing that an earlier glyph's walk has already paid for.
+// The strings of a format-2.0 names area, as far as the image holds them: string k lies where
+// k steps of (length byte + 1) lead from the start. Every 8th place found is kept, so that a
+// glyph's walk starts at most 7 strings before its own whatever order the glyphs ask in, and
+// the places kept stay small.
 class NameWalk {
  public:
-  NameWalk(const FontImage& image, Address names) : image_(image), names_(names), offsets_{0} {}
+  explicit NameWalk(std::span<const unsigned char> names) : names_(names), kept_{0} {}
 
-  // The place of string k, or none when the walk leaves the image before reaching it.
-  Address Place(std::uint32_t k) {
-    while (offsets_.size() <= k) {
-      auto length = image::ReadU8(image_, AdvanceAddress(names_, offsets_.back()));
-      if (!length) return kNoAddress;
-      offsets_.push_back(offsets_.back() + *length + 1);
+  // Where string k starts, from the start of the names, when the whole string lies inside.
+  std::optional<std::uint32_t> Find(std::uint32_t k) {
+    while (kept_.size() <= k / kStride) {
+      const std::uint32_t next = Walk(kept_.back(), kStride);
+      if (next == kOutside) return std::nullopt;
+      kept_.push_back(next);
     }
-    return AdvanceAddress(names_, offsets_[k]);
+    const std::uint32_t at = Walk(kept_[k / kStride], k % kStride);
+    if (at >= names_.size() || names_[at] >= names_.size() - at) return std::nullopt;
+    return at;
   }
 
  private:
-  const FontImage& image_;
-  Address names_;
-  // From the start of the names; at most 65,278 strings of at most 256 bytes each.
-  std::vector<std::uint32_t> offsets_;
+  static constexpr std::uint32_t kStride = 8;
+  static constexpr std::uint32_t kOutside = 0xFFFF'FFFF;
+
+  // The place steps strings on from at, or kOutside when the walk leaves the image first.
+  std::uint32_t Walk(std::uint32_t at, std::uint32_t steps) const {
+    for (; steps > 0; --steps) {
+      if (at >= names_.size()) return kOutside;
+      at += names_[at] + 1u;
+    }
+    return at;
+  }
+
+  std::span<const unsigned char> names_;
+  std::vector<std::uint32_t> kept_;  // the places of strings 0, 8, 16, ...
 };
+
+// The bytes from address to the image's end; empty when it lies outside.
+std::span<const unsigned char> RestOfImage(const FontImage& image, Address address) {
+  return image::ReadBytes(image, address, image::BytesAvailable(image, address))
+      .value_or(std::span<const unsigned char>{});
+}
 
 }  // namespace
 
 void ReadPostNames(Font& font, const FontImage& image, Address post) {
   auto numberOfGlyphs = image::ReadU16(image, AdvanceAddress(post, kPostNumberOfGlyphsOffset));
   if (!numberOfGlyphs) return;
-  const std::int64_t n = *numberOfGlyphs;
-  NameWalk walk(image, AdvanceAddress(post, kPostGlyphNameIndexOffset + 2 * n));
-  const std::int64_t named = std::min<std::int64_t>(n, font.NumGlyphs);
-  for (std::int64_t i = 0; i < named; ++i) {
-    auto index = image::ReadU16(image, AdvanceAddress(post, kPostGlyphNameIndexOffset + 2 * i));
-    if (!index || *index < kFirstOwnNameIndex) continue;
-    Address place = walk.Place(*index - kFirstOwnNameIndex);
-    auto length = image::ReadU8(image, place);
-    // Only a name that lies wholly inside the image is referred to.
-    if (!length || !image::ImageHolds(image, place, std::uint64_t{*length} + 1)) continue;
-    font.glyphNames[static_cast<std::size_t>(i)] =
-        static_cast<GlyphNameEntry>(image::AddressDistance(place, image.blockAddress[0]));
+  const Address firstIndex = AdvanceAddress(post, kPostGlyphNameIndexOffset);
+  const Address names = AdvanceAddress(firstIndex, 2 * std::int64_t{*numberOfGlyphs});
+  // Index entries past the image's end leave their glyphs unnamed.
+  const std::span<const unsigned char> indices = RestOfImage(image, firstIndex);
+  const std::size_t named =
+      std::min<std::size_t>({*numberOfGlyphs, font.NumGlyphs, indices.size() / 2});
+  const auto namesOffset =
+      static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0]));
+  NameWalk walk(RestOfImage(image, names));
+
+  for (std::size_t i = 0; i < named; ++i) {
+    const auto index = static_cast<std::uint16_t>((indices[2 * i] << 8) | indices[2 * i + 1]);
+    if (index < kFirstOwnNameIndex) continue;
+    if (auto at = walk.Find(index - kFirstOwnNameIndex)) {
+      font.glyphNames[i] = static_cast<GlyphNameEntry>(namesOffset + *at);
+    }
   }
 }
 

@@ -180,6 +180,20 @@ TEST(ReadPostNames, WhatLiesPastTheFilesEndStaysUnnamed) {
   EXPECT_EQ(NamesOf(lengthOnly), (Names{".notdef", "alpha", "[unnamed]", "[unnamed]"}));
 }
 
+// The walk keeps only some of the places it finds: a glyph asking past the last name, in the
+// stretch between two kept places or on one of them, and in any order, still gets its own.
+TEST(ReadPostNames, NamesAreFoundWhateverOrderTheGlyphsAskIn) {
+  Names stored;
+  for (unsigned i = 0; i < 20; ++i)
+    stored.push_back(std::string(1 + i % 3, static_cast<char>('a' + i)));
+  const std::vector<std::uint16_t> asks = {0,       258 + 40, 258 + 19, 258 + 3, 258 + 8,
+                                           258 + 7, 258 + 16, 258 + 30, 258 + 0, 258 + 15};
+  OpenedFont open(FontWith(static_cast<std::uint16_t>(asks.size()), Post2(asks, stored)));
+  ASSERT_EQ(open.status, 0);
+  EXPECT_EQ(NamesOf(open), (Names{".notdef", "[unnamed]", stored[19], stored[3], stored[8],
+                                  stored[7], stored[16], "[unnamed]", stored[0], stored[15]}));
+}
+
 // Glyph i has index 258 + 29,999 - i: each name lies further back along the names than the
 // one before, so every glyph's walk is long.
 TEST(ReadPostNames, LongWalksStillFindTheirNames) {
