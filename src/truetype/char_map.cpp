@@ -170,7 +170,8 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
   return true;
 }
 
-void BuildCharMap(Font& font, FontImage& image, platform::Platform& platform, LoadStatus& status) {
+void BuildCharMap(Font& font, const FontImage& image, platform::Platform& platform,
+                  LoadStatus& status) {
   Address mac = kNoAddress;
   if (!FindCmapSubtable(font, image, kMacPlatform, kMacRomanEncoding, mac)) {
     status = kMacSubtableMissing;

@@ -26,7 +26,7 @@ inline constexpr std::int64_t kFormat4EndCountOffset = 14;
 bool FindCmapSubtable(const Font& font, const image::FontImage& image, std::uint16_t platformId,
                       std::uint16_t encodingId, Address& subtable);
 
-void BuildCharMap(Font& font, image::FontImage& image, platform::Platform& platform,
+void BuildCharMap(Font& font, const image::FontImage& image, platform::Platform& platform,
                   LoadStatus& status);
 
 // Counts the pairs that the segments yield, or, with store, writes them into the CharMap in
