@@ -144,6 +144,7 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
   }
 
   PairPlaces places(*segments);
+  const std::span<CharMapPair> charMap = font.charMap;
   for (std::size_t i = 0; i < segments->segCount(); ++i) {
     const std::uint32_t first = segments->FirstCode(i), last = segments->LastCode(i);
     const std::uint16_t idDelta = segments->IdDelta(i);
@@ -161,8 +162,8 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
         glyph = *value;
       }
       const std::uint64_t place = places.Take(code);
-      if (place >= font.charMap.size()) return false;  // the count and the block always agree
-      font.charMap[place] = {static_cast<std::uint16_t>(code), glyph};
+      if (place >= charMap.size()) return false;  // the count and the block always agree
+      charMap[place] = {static_cast<std::uint16_t>(code), glyph};
       ++k;
     }
   }
