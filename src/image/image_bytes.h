@@ -32,6 +32,12 @@ inline std::uint64_t BytesAvailable(const FontImage& image, Address address) {
   return offset < size ? size - offset : 0;
 }
 
+// The bytes from address to the image's end; empty when it lies outside.
+inline std::span<const unsigned char> RestOfImage(const FontImage& image, Address address) {
+  return ReadBytes(image, address, BytesAvailable(image, address))
+      .value_or(std::span<const unsigned char>{});
+}
+
 inline bool ImageHolds(const FontImage& image, Address address, std::uint64_t count) {
   return ReadBytes(image, address, count).has_value();
 }

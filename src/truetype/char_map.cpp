@@ -149,7 +149,11 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
     const std::uint32_t first = segments->FirstCode(i), last = segments->LastCode(i);
     const std::uint16_t idDelta = segments->IdDelta(i);
     const std::uint16_t idRangeOffset = segments->IdRangeOffset(i);
-    const Address rangeOffsetPlace = segments->IdRangeOffsetPlace(i);
+    // Every glyphIdArray place of the segment lies less than 65,536 bytes after its
+    // idRangeOffset entry: the image's bytes from there on, read once.
+    const std::span<const unsigned char> glyphIds =
+        idRangeOffset == 0 ? std::span<const unsigned char>{}
+                           : image::RestOfImage(image, segments->IdRangeOffsetPlace(i));
     for (std::uint32_t code = first; code <= last; ++code) {
       std::uint16_t glyph = 0;
       if (idRangeOffset == 0) {
@@ -157,9 +161,8 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
       } else {
         // Counted from the idRangeOffset entry itself, modulo 65536.
         const std::uint32_t distance = (idRangeOffset + 2 * (code - first)) & 0xFFFF;
-        auto value = ReadU16(image, AdvanceAddress(rangeOffsetPlace, distance));
-        if (!value) return false;
-        glyph = *value;
+        if (distance + 2 > glyphIds.size()) return false;  // the place lies outside the image
+        glyph = static_cast<std::uint16_t>((glyphIds[distance] << 8) | glyphIds[distance + 1]);
       }
       const std::uint64_t place = places.Take(code);
       if (place >= charMap.size()) return false;  // the count and the block always agree

@@ -55,12 +55,6 @@ class NameWalk {
   std::vector<std::uint32_t> kept_;  // the places of strings 0, 8, 16, ...
 };
 
-// The bytes from address to the image's end; empty when it lies outside.
-std::span<const unsigned char> RestOfImage(const FontImage& image, Address address) {
-  return image::ReadBytes(image, address, image::BytesAvailable(image, address))
-      .value_or(std::span<const unsigned char>{});
-}
-
 }  // namespace
 
 void ReadPostNames(Font& font, const FontImage& image, Address post) {
@@ -69,12 +63,12 @@ void ReadPostNames(Font& font, const FontImage& image, Address post) {
   const Address firstIndex = AdvanceAddress(post, kPostGlyphNameIndexOffset);
   const Address names = AdvanceAddress(firstIndex, 2 * std::int64_t{*numberOfGlyphs});
   // Index entries past the image's end leave their glyphs unnamed.
-  const std::span<const unsigned char> indices = RestOfImage(image, firstIndex);
+  const std::span<const unsigned char> indices = image::RestOfImage(image, firstIndex);
   const std::size_t named =
       std::min<std::size_t>({*numberOfGlyphs, font.NumGlyphs, indices.size() / 2});
   const auto namesOffset =
       static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0]));
-  NameWalk walk(RestOfImage(image, names));
+  NameWalk walk(image::RestOfImage(image, names));
 
   for (std::size_t i = 0; i < named; ++i) {
     const auto index = static_cast<std::uint16_t>((indices[2 * i] << 8) | indices[2 * i + 1]);
