@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -63,46 +64,125 @@ class Format4View {
   std::size_t segCount_;
 };
 
-// Where the storing walk writes each pair, so that the CharMap comes out in ascending order of
-// code, the pairs of one code in walk order, with no sort pass afterwards. Segments stored in
-// ascending order without overlap need no table: their walk order is already the map's order.
-// Otherwise each code's pairs begin where the pairs of all lower codes end.
-class PairPlaces {
+// One segment as the storing walk sees it: its codes, and how each finds its glyph.
+struct SegmentCodes {
+  std::uint32_t index;
+  std::uint32_t first;
+  std::uint32_t last;
+  std::uint16_t idDelta;
+  std::uint16_t idRangeOffset;
+  // Every glyphIdArray place of the segment lies less than 65,536 bytes after its
+  // idRangeOffset entry: the image's bytes from there on, read once.
+  std::span<const unsigned char> glyphIds;
+
+  SegmentCodes(const FontImage& image, const Format4View& segments, std::size_t i)
+      : index(static_cast<std::uint32_t>(i)),
+        first(segments.FirstCode(i)),
+        last(segments.LastCode(i)),
+        idDelta(segments.IdDelta(i)),
+        idRangeOffset(segments.IdRangeOffset(i)),
+        glyphIds(idRangeOffset == 0 ? std::span<const unsigned char>{}
+                                    : image::RestOfImage(image, segments.IdRangeOffsetPlace(i))) {}
+
+  // The glyph of code; none when its glyphIdArray place lies outside the image.
+  std::optional<std::uint16_t> GlyphOf(std::uint32_t code) const {
+    if (idRangeOffset == 0) return static_cast<std::uint16_t>((code + idDelta) & 0xFFFF);
+    // Counted from the idRangeOffset entry itself, modulo 65536.
+    const std::uint32_t distance = (idRangeOffset + 2 * (code - first)) & 0xFFFF;
+    if (distance + 2 > glyphIds.size()) return std::nullopt;
+    return static_cast<std::uint16_t>((glyphIds[distance] << 8) | glyphIds[distance + 1]);
+  }
+};
+
+// Writes the pairs front to back; answers false when a glyph place lies outside the image or the
+// block would overflow (the count and the block always agree).
+class PairWriter {
  public:
-  explicit PairPlaces(const Format4View& segments) {
-    std::int64_t previousLast = -1;
-    bool inOrder = true;
-    for (std::size_t i = 0; i < segments.segCount() && inOrder; ++i) {
-      if (segments.FirstCode(i) > segments.LastCode(i)) continue;
-      inOrder = segments.FirstCode(i) > previousLast;
-      previousLast = segments.LastCode(i);
-    }
-    if (inOrder) return;
+  explicit PairWriter(std::span<CharMapPair> charMap) : charMap_(charMap) {}
 
-    // Counts per code from the segments' bounds (a difference table), then their running sums.
-    firstPlaceOfCode_.assign(kNoCharacter + 1, 0);
-    for (std::size_t i = 0; i < segments.segCount(); ++i) {
-      if (segments.FirstCode(i) > segments.LastCode(i)) continue;
-      ++firstPlaceOfCode_[segments.FirstCode(i)];
-      --firstPlaceOfCode_[segments.LastCode(i) + 1];
-    }
-    std::uint32_t covering = 0;
-    std::uint32_t place = 0;
-    for (std::uint32_t& entry : firstPlaceOfCode_) {
-      covering += entry;  // modulo 2^32: the running sum is never negative
-      entry = place;
-      place += covering;
-    }
+  bool Write(const SegmentCodes& segment, std::uint32_t code) {
+    auto glyph = segment.GlyphOf(code);
+    if (!glyph || written_ >= charMap_.size()) return false;
+    charMap_[written_++] = {static_cast<std::uint16_t>(code), *glyph};
+    return true;
   }
-
-  std::uint64_t Take(std::uint32_t code) {
-    return firstPlaceOfCode_.empty() ? next_++ : firstPlaceOfCode_[code]++;
-  }
+  std::uint64_t written() const { return written_; }
 
  private:
-  std::uint64_t next_ = 0;
-  std::vector<std::uint32_t> firstPlaceOfCode_;
+  std::span<CharMapPair> charMap_;
+  std::uint64_t written_ = 0;
 };
+
+// Segments stored in ascending order without overlap: their walk order is the map's order.
+bool InAscendingOrder(const Format4View& segments) {
+  std::int64_t previousLast = -1;
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    if (segments.FirstCode(i) > segments.LastCode(i)) continue;
+    if (segments.FirstCode(i) <= previousLast) return false;
+    previousLast = segments.LastCode(i);
+  }
+  return true;
+}
+
+bool StoreInStoredOrder(const FontImage& image, const Format4View& segments, PairWriter& out) {
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    const SegmentCodes segment(image, segments, i);
+    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
+      if (!out.Write(segment, code)) return false;
+    }
+  }
+  return true;
+}
+
+// Code by code, each code's pairs from the segments that cover it in their stored order: the
+// map comes out ascending and stable, written front to back, however the segments overlap.
+bool StoreCodeByCode(const FontImage& image, const Format4View& segments, PairWriter& out) {
+  // Each yielding segment as its first code and its index in one key (a first code takes 16 bits,
+  // an index 15), so that sorting the keys orders the segments by first code, then stored order.
+  std::vector<std::uint32_t> byFirst;
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    if (segments.FirstCode(i) > segments.LastCode(i)) continue;
+    byFirst.push_back(segments.FirstCode(i) << 16 | static_cast<std::uint32_t>(i));
+  }
+  std::sort(byFirst.begin(), byFirst.end());
+  auto firstOf = [](std::uint32_t key) { return key >> 16; };
+  auto indexOf = [](std::uint32_t key) { return key & 0xFFFF; };
+
+  auto byIndex = [](const SegmentCodes& a, const SegmentCodes& b) { return a.index < b.index; };
+  std::vector<SegmentCodes> covering, joining, merged;  // each in stored order
+  std::size_t next = 0;
+  std::uint32_t code = 0;
+  while (next < byFirst.size() || !covering.empty()) {
+    if (covering.empty()) {
+      code = firstOf(byFirst[next]);
+      // A segment that no other one overlaps is written whole.
+      const SegmentCodes segment(image, segments, indexOf(byFirst[next]));
+      if (next + 1 == byFirst.size() || firstOf(byFirst[next + 1]) > segment.last) {
+        for (code = segment.first; code <= segment.last; ++code) {
+          if (!out.Write(segment, code)) return false;
+        }
+        ++next;
+        continue;
+      }
+    }
+    joining.clear();
+    for (; next < byFirst.size() && firstOf(byFirst[next]) == code; ++next) {
+      joining.emplace_back(image, segments, indexOf(byFirst[next]));
+    }
+    if (!joining.empty()) {
+      merged.clear();
+      std::merge(covering.begin(), covering.end(), joining.begin(), joining.end(),
+                 std::back_inserter(merged), byIndex);
+      covering.swap(merged);
+    }
+    for (const SegmentCodes& segment : covering) {
+      if (!out.Write(segment, code)) return false;
+    }
+    std::erase_if(covering, [code](const SegmentCodes& segment) { return segment.last == code; });
+    ++code;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -143,33 +223,11 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
     return true;
   }
 
-  PairPlaces places(*segments);
-  const std::span<CharMapPair> charMap = font.charMap;
-  for (std::size_t i = 0; i < segments->segCount(); ++i) {
-    const std::uint32_t first = segments->FirstCode(i), last = segments->LastCode(i);
-    const std::uint16_t idDelta = segments->IdDelta(i);
-    const std::uint16_t idRangeOffset = segments->IdRangeOffset(i);
-    // Every glyphIdArray place of the segment lies less than 65,536 bytes after its
-    // idRangeOffset entry: the image's bytes from there on, read once.
-    const std::span<const unsigned char> glyphIds =
-        idRangeOffset == 0 ? std::span<const unsigned char>{}
-                           : image::RestOfImage(image, segments->IdRangeOffsetPlace(i));
-    for (std::uint32_t code = first; code <= last; ++code) {
-      std::uint16_t glyph = 0;
-      if (idRangeOffset == 0) {
-        glyph = static_cast<std::uint16_t>((code + idDelta) & 0xFFFF);  // modulo 65536
-      } else {
-        // Counted from the idRangeOffset entry itself, modulo 65536.
-        const std::uint32_t distance = (idRangeOffset + 2 * (code - first)) & 0xFFFF;
-        if (distance + 2 > glyphIds.size()) return false;  // the place lies outside the image
-        glyph = static_cast<std::uint16_t>((glyphIds[distance] << 8) | glyphIds[distance + 1]);
-      }
-      const std::uint64_t place = places.Take(code);
-      if (place >= charMap.size()) return false;  // the count and the block always agree
-      charMap[place] = {static_cast<std::uint16_t>(code), glyph};
-      ++k;
-    }
-  }
+  PairWriter out(font.charMap);
+  const bool stored = InAscendingOrder(*segments) ? StoreInStoredOrder(image, *segments, out)
+                                                  : StoreCodeByCode(image, *segments, out);
+  if (!stored) return false;
+  k = out.written();
   count = k;
   return true;
 }

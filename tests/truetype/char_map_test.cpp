@@ -273,5 +273,37 @@ TEST(SortCharMap, GivesAscendingCodesKeepingEveryPairInWalkOrder) {
             (Pairs{{0x41, 11}, {0x41, 22}}));
 }
 
+// Out of order, a segment inside another, one that starts where another ends, and segments that
+// join while others still cover codes: each code's pairs in the segments' stored order.
+TEST(SortCharMap, MixedOverlapsKeepStoredOrderWithinEachCode) {
+  EXPECT_EQ(MapOf({{0x50, 0x51, 0x100},
+                   {0x40, 0x45, 0x200},
+                   {0x42, 0x43, 0x300},
+                   {0x46, 0x47, 0x400},
+                   {0x45, 0x46, 0x500},
+                   kEnd}),
+            (Pairs{{0x40, 0x240},
+                   {0x41, 0x241},
+                   {0x42, 0x242},
+                   {0x42, 0x342},
+                   {0x43, 0x243},
+                   {0x43, 0x343},
+                   {0x44, 0x244},
+                   {0x45, 0x245},
+                   {0x45, 0x545},
+                   {0x46, 0x446},
+                   {0x46, 0x546},
+                   {0x47, 0x447},
+                   {0x50, 0x150},
+                   {0x51, 0x151}}));
+}
+
+// Out of order, so walked code by code: a glyph place outside the image still refuses the font.
+TEST(SortCharMap, APlaceOutsideTheImageRefusesAnOutOfOrderMap) {
+  OpenedFont open(FontWithCmap(Cmap4({{0x50, 0x50}, {0x40, 0x41, 0, 0xFFF0}, kEnd})));
+  EXPECT_EQ(open.status, 10010);
+  EXPECT_EQ(open.platform.LargestBlock(), platform::kHeapAllowance);
+}
+
 }  // namespace
 }  // namespace fontskim::testing
