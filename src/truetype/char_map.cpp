@@ -212,14 +212,14 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
                   std::uint64_t& count) {
   auto segments = Format4View::Read(image, subtable);
   if (!segments) return false;
-  std::uint64_t k = 0;
   if (!store) {
     // Counted from the bounds, so that a hostile map is measured without being walked.
+    std::uint64_t pairs = 0;
     for (std::size_t i = 0; i < segments->segCount(); ++i) {
       const std::uint32_t first = segments->FirstCode(i), last = segments->LastCode(i);
-      if (first <= last) k += last - first + 1;
+      if (first <= last) pairs += last - first + 1;
     }
-    count = k;
+    count = pairs;
     return true;
   }
 
@@ -227,8 +227,7 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
   const bool stored = InAscendingOrder(*segments) ? StoreInStoredOrder(image, *segments, out)
                                                   : StoreCodeByCode(image, *segments, out);
   if (!stored) return false;
-  k = out.written();
-  count = k;
+  count = out.written();
   return true;
 }
 
