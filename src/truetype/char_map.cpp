@@ -140,6 +140,7 @@ bool StoreCodeByCode(const FontImage& image, const Format4View& segments, PairWr
   // Each yielding segment as its first code and its index in one key (a first code takes 16 bits,
   // an index 15), so that sorting the keys orders the segments by first code, then stored order.
   std::vector<std::uint32_t> byFirst;
+  byFirst.reserve(segments.segCount());
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
     if (segments.FirstCode(i) > segments.LastCode(i)) continue;
     byFirst.push_back(segments.FirstCode(i) << 16 | static_cast<std::uint32_t>(i));
