@@ -10,6 +10,14 @@
 
 namespace fontskim::image {
 
+// Big-endian values at offset at of bytes that the accessor has already checked.
+inline std::uint16_t BigEndian16(std::span<const unsigned char> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+}
+inline std::uint32_t BigEndian32(std::span<const unsigned char> bytes, std::size_t at) {
+  return (std::uint32_t{BigEndian16(bytes, at)} << 16) | BigEndian16(bytes, at + 2);
+}
+
 // The count bytes at address, when all of them lie inside the loaded image.
 inline std::optional<std::span<const unsigned char>> ReadBytes(const FontImage& image,
                                                                Address address,
@@ -51,14 +59,13 @@ inline std::optional<std::uint8_t> ReadU8(const FontImage& image, Address addres
 inline std::optional<std::uint16_t> ReadU16(const FontImage& image, Address address) {
   auto bytes = ReadBytes(image, address, 2);
   if (!bytes) return std::nullopt;
-  return static_cast<std::uint16_t>(((*bytes)[0] << 8) | (*bytes)[1]);
+  return BigEndian16(*bytes, 0);
 }
 
 inline std::optional<std::uint32_t> ReadU32(const FontImage& image, Address address) {
   auto bytes = ReadBytes(image, address, 4);
   if (!bytes) return std::nullopt;
-  return (std::uint32_t{(*bytes)[0]} << 24) | (std::uint32_t{(*bytes)[1]} << 16) |
-         (std::uint32_t{(*bytes)[2]} << 8) | std::uint32_t{(*bytes)[3]};
+  return BigEndian32(*bytes, 0);
 }
 
 }  // namespace fontskim::image

@@ -64,10 +64,6 @@ constexpr std::array<std::string_view, 7> kSelectionTexts = {
 
 constexpr std::uint8_t kProportionMonospaced = 9;
 
-std::uint16_t U16(std::span<const unsigned char> bytes) {
-  return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
-}
-
 // A field's bytes; a field that reaches past the image's end stops the report before its line.
 std::span<const unsigned char> FieldBytes(const ReportContext& context, Address table,
                                           const Field& field) {
@@ -162,23 +158,23 @@ ShortString FixedPointText(std::uint32_t raw) {
 }
 
 Address WriteClassificationLines(const ReportContext& context, Address head) {
-  const std::uint16_t macStyle = U16(FieldBytes(context, head, kMacStyle));
+  const std::uint16_t macStyle = image::BigEndian16(FieldBytes(context, head, kMacStyle), 0);
   BeginFieldLine(context, head, kMacStyle, "'head' table 'macStyle': hex ");
   Write(context, {WordToHex(macStyle).view(), " = ", MacStyleWord(macStyle), kLineEnd});
 
   const Address os2 = FindOrFail(context, "OS/2", "Can't find the 'OS/2' table.");
 
-  const std::uint16_t weight = U16(FieldBytes(context, os2, kUsWeightClass));
+  const std::uint16_t weight = image::BigEndian16(FieldBytes(context, os2, kUsWeightClass), 0);
   BeginFieldLine(context, os2, kUsWeightClass, "'OS/2' table 'usWeightClass': decimal ");
   Write(context, {DecimalText(weight).view(), " = ", WeightClassName(weight), kLineEnd});
 
-  const std::uint16_t width = U16(FieldBytes(context, os2, kUsWidthClass));
+  const std::uint16_t width = image::BigEndian16(FieldBytes(context, os2, kUsWidthClass), 0);
   BeginFieldLine(context, os2, kUsWidthClass, "'OS/2' table 'usWidthClass': decimal ");
   Write(context, {DecimalText(width).view(), " = ", WidthClassName(width), kLineEnd});
 
   const auto familyClass = FieldBytes(context, os2, kSFamilyClass);
   BeginFieldLine(context, os2, kSFamilyClass, "'OS/2' table 'sFamilyClass': decimal ");
-  Write(context, {DecimalText(U16(familyClass)).view(), kLineEnd});
+  Write(context, {DecimalText(image::BigEndian16(familyClass, 0)).view(), kLineEnd});
   ContinuationIndent(context.platform);
   Write(context,
         {"Family class ", DecimalText(familyClass[0]).view(), " (", FamilyClassName(familyClass[0]),
@@ -201,7 +197,7 @@ void WritePanoseAndPostLines(const ReportContext& context, Address os2) {
   Write(context, {"Proportional-spaced = ", panose[3] == kProportionMonospaced ? "false" : "true",
                   kLineEnd});
 
-  const std::uint16_t selection = U16(FieldBytes(context, os2, kFsSelection));
+  const std::uint16_t selection = image::BigEndian16(FieldBytes(context, os2, kFsSelection), 0);
   BeginFieldLine(context, os2, kFsSelection, "'OS/2' table 'fsSelection': hex ");
   Write(context, {WordToHex(selection).view(), kLineEnd});
   ContinuationIndent(context.platform);
@@ -215,8 +211,7 @@ void WritePanoseAndPostLines(const ReportContext& context, Address os2) {
   const Address post = FindOrFail(context, "post", "Can't find the 'post' table.");
 
   const auto angle = FieldBytes(context, post, kItalicAngle);
-  const std::uint32_t angleRaw = (std::uint32_t{angle[0]} << 24) | (std::uint32_t{angle[1]} << 16) |
-                                 (std::uint32_t{angle[2]} << 8) | std::uint32_t{angle[3]};
+  const std::uint32_t angleRaw = image::BigEndian32(angle, 0);
   BeginFieldLine(context, post, kItalicAngle, "'post' table 'italicAngle': decimal ");
   Write(context, {FixedPointText(angleRaw).view(), kLineEnd});
 

@@ -26,10 +26,6 @@ struct NameRecord {
   }
 };
 
-std::uint16_t U16(std::span<const unsigned char> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
 // The name records, read in one piece. A record that does not lie wholly inside the image ends
 // them, as if the record count stopped there.
 class NameRecords {
@@ -44,7 +40,9 @@ class NameRecords {
   // Record i, counted from 1.
   NameRecord operator[](std::size_t i) const {
     auto record = bytes_.subspan((i - 1) * kNameRecordSize, kNameRecordSize);
-    return {U16(record, 0), U16(record, 4), U16(record, 6), U16(record, 8), U16(record, 10)};
+    return {image::BigEndian16(record, 0), image::BigEndian16(record, 4),
+            image::BigEndian16(record, 6), image::BigEndian16(record, 8),
+            image::BigEndian16(record, 10)};
   }
 
  private:
@@ -79,8 +77,8 @@ void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortS
   }
   // A table too short for its header has no records.
   auto header = image::ReadBytes(image, table, kFirstNameRecordOffset);
-  const std::uint16_t recordCount = header ? U16(*header, kNameCountOffset) : 0;
-  const std::uint16_t storageOffset = header ? U16(*header, kNameStorageOffset) : 0;
+  const std::uint16_t recordCount = header ? image::BigEndian16(*header, kNameCountOffset) : 0;
+  const std::uint16_t storageOffset = header ? image::BigEndian16(*header, kNameStorageOffset) : 0;
 
   const NameRecords records(image, AdvanceAddress(table, kFirstNameRecordOffset), recordCount);
 

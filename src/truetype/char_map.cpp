@@ -55,9 +55,7 @@ class Format4View {
 
   std::size_t IdDeltaOffset(std::size_t i) const { return 16 + 4 * segCount_ + 2 * i; }
   std::size_t IdRangeOffsetOffset(std::size_t i) const { return 16 + 6 * segCount_ + 2 * i; }
-  std::uint16_t U16(std::size_t offset) const {
-    return static_cast<std::uint16_t>((bytes_[offset] << 8) | bytes_[offset + 1]);
-  }
+  std::uint16_t U16(std::size_t offset) const { return image::BigEndian16(bytes_, offset); }
 
   std::span<const unsigned char> bytes_;
   Address subtable_;
@@ -90,7 +88,7 @@ struct SegmentCodes {
     // Counted from the idRangeOffset entry itself, modulo 65536.
     const std::uint32_t distance = (idRangeOffset + 2 * (code - first)) & 0xFFFF;
     if (distance + 2 > glyphIds.size()) return std::nullopt;
-    return static_cast<std::uint16_t>((glyphIds[distance] << 8) | glyphIds[distance + 1]);
+    return image::BigEndian16(glyphIds, distance);
   }
 };
 
@@ -199,9 +197,8 @@ bool FindCmapSubtable(const Font& font, const FontImage& image, std::uint16_t pl
     Address record = AdvanceAddress(cmap, kCmapFirstRecordOffset + kEncodingRecordSize * i);
     auto bytes = image::ReadBytes(image, record, kEncodingRecordSize);
     if (!bytes) return false;  // records past the image's end are not read
-    auto platform = static_cast<std::uint16_t>(((*bytes)[0] << 8) | (*bytes)[1]);
-    auto encoding = static_cast<std::uint16_t>(((*bytes)[2] << 8) | (*bytes)[3]);
-    if (platform == platformId && encoding == encodingId) {
+    if (image::BigEndian16(*bytes, 0) == platformId &&
+        image::BigEndian16(*bytes, 2) == encodingId) {
       subtable = AdvanceAddress(cmap, SwapLong(bytes->subspan<kEncodingSubtableOffset, 4>()));
       return true;
     }

@@ -71,7 +71,7 @@ void ReadPostNames(Font& font, const FontImage& image, Address post) {
   NameWalk walk(image::RestOfImage(image, names));
 
   for (std::size_t i = 0; i < named; ++i) {
-    const auto index = static_cast<std::uint16_t>((indices[2 * i] << 8) | indices[2 * i + 1]);
+    const std::uint16_t index = image::BigEndian16(indices, 2 * i);
     if (index < kFirstOwnNameIndex) continue;
     if (auto at = walk.Find(index - kFirstOwnNameIndex)) {
       font.glyphNames[i] = static_cast<GlyphNameEntry>(namesOffset + *at);

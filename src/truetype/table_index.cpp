@@ -65,9 +65,7 @@ void UndoOpen(Font& font, FontImage& image, platform::Platform& platform) {
 }  // namespace
 
 std::int32_t SwapLong(std::span<const unsigned char, 4> bytes) {
-  const std::uint32_t value = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-                              (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(image::BigEndian32(bytes, 0));
 }
 
 bool TagInDirectoryWindow(const FontImage& image, std::string_view tag) {
