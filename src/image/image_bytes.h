@@ -2,7 +2,9 @@
 // happens, and a read that would reach past the image's last byte answers no value.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -12,7 +14,9 @@ namespace fontskim::image {
 
 // Big-endian values at offset at of bytes that the accessor has already checked.
 inline std::uint16_t BigEndian16(std::span<const unsigned char> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+  std::uint16_t value;
+  std::memcpy(&value, &bytes[at], 2);
+  return std::endian::native == std::endian::big ? value : __builtin_bswap16(value);
 }
 inline std::uint32_t BigEndian32(std::span<const unsigned char> bytes, std::size_t at) {
   return (std::uint32_t{BigEndian16(bytes, at)} << 16) | BigEndian16(bytes, at + 2);
