@@ -87,6 +87,24 @@ inline std::string LongestNameWalks() {
       .Build();
 }
 
+// The most glyphs a font can name (65,535), each asking in decreasing order for one of the last
+// names, and each name the last of a run of eight, the farthest from any place a walk could keep
+// for every eighth or fourth name.
+inline std::string MostNamedGlyphs() {
+  constexpr std::uint32_t kGlyphs = 0xFFFF;
+  constexpr std::uint32_t kNames = 0xFFFF - 258 + 1;
+  std::vector<std::uint16_t> index(kGlyphs);
+  for (std::uint32_t g = 0; g < kGlyphs; ++g) {
+    const std::uint32_t run = (kNames / 8 - 1) - g % (kNames / 8);
+    index[g] = static_cast<std::uint16_t>(258 + 8 * run + 7);
+  }
+  std::vector<std::string> names(kNames);
+  return testing::StandardFont()
+      .Set("maxp", testing::MaxpTable(kGlyphs))
+      .Set("post", testing::PostTable({.format = 0x00020000}, index, names))
+      .Build();
+}
+
 // A 'name' table with a count of 65,535, all Microsoft U.S. English, with as many records as fit
 // in the largest file. Each record's string is 255 characters; the storage offset is 16 bits, so
 // they all share the table's first 510 bytes.

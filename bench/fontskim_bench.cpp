@@ -44,14 +44,16 @@ void operator delete(void* p) noexcept {
   newBytesHeld -= *block;
   std::free(block);
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept {
+  operator delete(p);
+}
 
 namespace {
 
 using fontskim::platform::FakePlatform;
 
 struct Expected {
-  int exitCode;  // < 0: any
+  int exitCode;              // < 0: any
   std::string_view console;  // a text the Console must hold
 };
 constexpr Expected kReported = {0, ""};
@@ -97,21 +99,32 @@ void BM_Crafted(benchmark::State& state) {
 using namespace fontskim::bench;
 
 BENCHMARK(BM_Crafted<FullMapOneSegment, kReported>)
-    ->Name("full_map/one_segment")->Unit(benchmark::kMillisecond);
+    ->Name("full_map/one_segment")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<FullMapManySegments, kReported>)
-    ->Name("full_map/32767_segments")->Unit(benchmark::kMillisecond);
+    ->Name("full_map/32767_segments")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<FullMapThroughGlyphArray, kReported>)
-    ->Name("full_map/glyph_id_array")->Unit(benchmark::kMillisecond);
+    ->Name("full_map/glyph_id_array")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<OverlappingSegments, kRefusedNoMemory>)
-    ->Name("hostile/overlapping_segments")->Unit(benchmark::kMillisecond);
+    ->Name("hostile/overlapping_segments")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<LongestNameWalks, kReported>)
-    ->Name("post/longest_name_walks")->Unit(benchmark::kMillisecond);
+    ->Name("post/longest_name_walks")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<MostNamedGlyphs, kReported>)
+    ->Name("post/most_named_glyphs")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<MostNameRecords, kReported>)
-    ->Name("name/most_records")->Unit(benchmark::kMillisecond);
+    ->Name("name/most_records")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<LargestFile, kReported>)
-    ->Name("file/650000_bytes")->Unit(benchmark::kMillisecond);
+    ->Name("file/650000_bytes")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<OutOfOrderMap, kReported>)
-    ->Name("cmap/out_of_order")->Unit(benchmark::kMillisecond);
+    ->Name("cmap/out_of_order")
+    ->Unit(benchmark::kMillisecond);
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

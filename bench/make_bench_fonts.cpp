@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
       {"full-map-glyph-id-array.ttf", FullMapThroughGlyphArray},
       {"overlapping-segments.ttf", OverlappingSegments},
       {"longest-name-walks.ttf", LongestNameWalks},
+      {"most-named-glyphs.ttf", MostNamedGlyphs},
       {"most-name-records.ttf", MostNameRecords},
       {"largest-file.ttf", LargestFile},
       {"out-of-order-map.ttf", OutOfOrderMap},

@@ -18,41 +18,59 @@ using image::FontImage;
 constexpr std::array<unsigned char, 4> kFormat1 = {0, 1, 0, 0};
 constexpr std::array<unsigned char, 4> kFormat2 = {0, 2, 0, 0};
 
-// The strings of a format-2.0 names area, as far as the image holds them: string k lies where
-// k steps of (length byte + 1) lead from the start. Every 8th place found is kept, so that a
-// glyph's walk starts at most 7 strings before its own whatever order the glyphs ask in, and
-// the places kept stay small.
+// Glyphs wait for their names on chains, one for each run of kRunLength names, threaded through
+// their own entries: a waiting glyph's entry holds its name's number and the next glyph waiting
+// on the same run. One walk over the names then sets them all, whatever order they ask in.
+constexpr std::uint32_t kRunLength = 16;
+constexpr std::uint32_t kLastName = 0xFFFF - kFirstOwnNameIndex;
+constexpr std::uint16_t kEndOfChain = 0xFFFF;  // no glyph number reaches it
+
+GlyphNameEntry Waiting(std::uint32_t name, std::uint16_t nextGlyph) {
+  return name << 16 | nextGlyph;
+}
+std::uint32_t NameOf(GlyphNameEntry waiting) {
+  return waiting >> 16;
+}
+std::uint16_t NextGlyph(GlyphNameEntry waiting) {
+  return static_cast<std::uint16_t>(waiting);
+}
+
+// The names of a format-2.0 'post' table in order: string k lies where k steps of (length byte +
+// 1) lead from the start. A string that is not whole inside the image, and every one after it,
+// has no entry.
 class NameWalk {
  public:
-  explicit NameWalk(std::span<const unsigned char> names) : names_(names), kept_{0} {}
+  NameWalk(std::span<const unsigned char> names, std::uint64_t namesOffset)
+      : names_(names), namesOffset_(namesOffset) {}
 
-  // Where string k starts, from the start of the names, when the whole string lies inside.
-  std::optional<std::uint32_t> Find(std::uint32_t k) {
-    while (kept_.size() <= k / kStride) {
-      const std::uint32_t next = Walk(kept_.back(), kStride);
-      if (next == kOutside) return std::nullopt;
-      kept_.push_back(next);
+  // The entries of the next kRunLength strings. Strings are at most 256 bytes long, so a run
+  // that starts at least kRunLength * 256 bytes before the end lies inside whatever its lengths.
+  void NextRun(std::array<GlyphNameEntry, kRunLength>& entries) {
+    if (names_.size() - at_ >= kRunLength * 256) {
+      for (GlyphNameEntry& entry : entries) entry = Step();
+    } else {
+      for (GlyphNameEntry& entry : entries) entry = CheckedStep();
     }
-    const std::uint32_t at = Walk(kept_[k / kStride], k % kStride);
-    if (at >= names_.size() || names_[at] >= names_.size() - at) return std::nullopt;
-    return at;
   }
 
  private:
-  static constexpr std::uint32_t kStride = 8;
-  static constexpr std::uint32_t kOutside = 0xFFFF'FFFF;
+  GlyphNameEntry Step() {
+    const auto entry = static_cast<GlyphNameEntry>(namesOffset_ + at_);
+    at_ += names_[at_] + 1u;
+    return entry;
+  }
 
-  // The place steps strings on from at, or kOutside when the walk leaves the image first.
-  std::uint32_t Walk(std::uint32_t at, std::uint32_t steps) const {
-    for (; steps > 0; --steps) {
-      if (at >= names_.size()) return kOutside;
-      at += names_[at] + 1u;
+  GlyphNameEntry CheckedStep() {
+    if (at_ >= names_.size() || names_[at_] >= names_.size() - at_) {
+      at_ = names_.size();
+      return kUnnamedEntry;
     }
-    return at;
+    return Step();
   }
 
   std::span<const unsigned char> names_;
-  std::vector<std::uint32_t> kept_;  // the places of strings 0, 8, 16, ...
+  std::uint64_t namesOffset_;
+  std::uint64_t at_ = 0;
 };
 
 }  // namespace
@@ -66,15 +84,30 @@ void ReadPostNames(Font& font, const FontImage& image, Address post) {
   const std::span<const unsigned char> indices = image::RestOfImage(image, firstIndex);
   const std::size_t named =
       std::min<std::size_t>({*numberOfGlyphs, font.NumGlyphs, indices.size() / 2});
-  const auto namesOffset =
-      static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0]));
-  NameWalk walk(image::RestOfImage(image, names));
 
+  const std::span<GlyphNameEntry> entries = font.glyphNames;
+  std::vector<std::uint16_t> chainOfRun(kLastName / kRunLength + 1, kEndOfChain);
+  std::size_t lastRun = 0;
   for (std::size_t i = 0; i < named; ++i) {
     const std::uint16_t index = image::BigEndian16(indices, 2 * i);
     if (index < kFirstOwnNameIndex) continue;
-    if (auto at = walk.Find(index - kFirstOwnNameIndex)) {
-      font.glyphNames[i] = static_cast<GlyphNameEntry>(namesOffset + *at);
+    const std::uint32_t name = index - kFirstOwnNameIndex;
+    const std::size_t run = name / kRunLength;
+    entries[i] = Waiting(name, chainOfRun[run]);
+    chainOfRun[run] = static_cast<std::uint16_t>(i);
+    lastRun = std::max(lastRun, run);
+  }
+  if (chainOfRun[lastRun] == kEndOfChain) return;  // no glyph asked for a name of its own
+
+  NameWalk walk(image::RestOfImage(image, names),
+                static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0])));
+  for (std::size_t run = 0; run <= lastRun; ++run) {
+    std::array<GlyphNameEntry, kRunLength> runEntries;
+    walk.NextRun(runEntries);
+    for (std::uint16_t glyph = chainOfRun[run]; glyph != kEndOfChain;) {
+      const GlyphNameEntry waiting = entries[glyph];
+      entries[glyph] = runEntries[NameOf(waiting) % kRunLength];
+      glyph = NextGlyph(waiting);
     }
   }
 }

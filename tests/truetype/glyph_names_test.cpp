@@ -216,5 +216,26 @@ TEST(ReadPostNames, LongWalksStillFindTheirNames) {
   }
 }
 
+// The most glyphs a font can have, asking for every name in a scattered order: the last glyph's
+// number is one below the end of a chain, and glyphs that share a run of names, or a name, each
+// get their own entry.
+TEST(ReadPostNames, EveryGlyphOfTheLargestCountGetsItsName) {
+  constexpr std::uint32_t kGlyphs = 0xFFFF;
+  constexpr std::uint32_t kNames = 0xFFFF - 258 + 1;
+  std::vector<std::uint16_t> indices(kGlyphs);
+  Names stored(kNames);
+  for (std::uint32_t k = 0; k < kNames; ++k) stored[k] = std::to_string(k);
+  Names expected(kGlyphs);
+  for (std::uint32_t g = 0; g < kGlyphs; ++g) {
+    const std::uint32_t name = (g * 7919) % kNames;
+    indices[g] = static_cast<std::uint16_t>(g % 1000 == 1 ? 7 : 258 + name);
+    expected[g] = g % 1000 == 1 ? "[unnamed]" : stored[name];
+  }
+  expected[0] = ".notdef";
+  OpenedFont open(FontWith(static_cast<std::uint16_t>(kGlyphs), Post2(indices, stored)));
+  ASSERT_EQ(open.status, 0);
+  EXPECT_EQ(NamesOf(open), expected);
+}
+
 }  // namespace
 }  // namespace fontskim::testing
