@@ -1,8 +1,10 @@
 #include "truetype/char_map.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -104,6 +106,12 @@ class PairWriter {
     charMap_[written_++] = {static_cast<std::uint16_t>(code), *glyph};
     return true;
   }
+  bool WriteWhole(const SegmentCodes& segment) {
+    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
+      if (!Write(segment, code)) return false;
+    }
+    return true;
+  }
   std::uint64_t written() const { return written_; }
 
  private:
@@ -111,62 +119,89 @@ class PairWriter {
   std::uint64_t written_ = 0;
 };
 
-// Segments stored in ascending order without overlap: their walk order is the map's order.
-bool InAscendingOrder(const Format4View& segments) {
+enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage };
+
+// Segments stored in ascending order without overlap are written as they stand: their order is
+// the map's. At the first segment that starts at or before the last code of the one before, the
+// map is left to be written again code by code.
+Stored StoreWhileAscending(const FontImage& image, const Format4View& segments, PairWriter& out) {
   std::int64_t previousLast = -1;
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    if (segments.FirstCode(i) > segments.LastCode(i)) continue;
-    if (segments.FirstCode(i) <= previousLast) return false;
-    previousLast = segments.LastCode(i);
+    const SegmentCodes segment(image, segments, i);
+    if (segment.first > segment.last) continue;
+    if (segment.first <= previousLast) return Stored::kOutOfOrder;
+    previousLast = segment.last;
+    if (!out.WriteWhole(segment)) return Stored::kGlyphOutsideImage;
   }
-  return true;
+  return Stored::kAll;
 }
 
-bool StoreInStoredOrder(const FontImage& image, const Format4View& segments, PairWriter& out) {
-  for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    const SegmentCodes segment(image, segments, i);
-    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
-      if (!out.Write(segment, code)) return false;
+// The indices of the segments that yield a pair, in ascending order of first code and, for equal
+// first codes, in stored order. They are sorted in the CharMap's own last pairs, which the
+// code-by-code walk needs no earlier than it has read them: every segment yields at least one
+// pair, so when it reads the index of the j-th segment of the order, at least as many pairs as
+// there are segments from the j-th on are still to be written.
+class SegmentOrder {
+ public:
+  SegmentOrder(const Format4View& segments, std::span<CharMapPair> charMap) {
+    std::size_t yielding = 0;
+    for (std::size_t i = 0; i < segments.segCount(); ++i) {
+      yielding += segments.FirstCode(i) <= segments.LastCode(i);
+    }
+    tail_ = charMap.last(yielding);
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < segments.segCount(); ++i) {
+      if (segments.FirstCode(i) <= segments.LastCode(i)) {
+        tail_[j++].code = static_cast<std::uint16_t>(i);
+      }
+    }
+    // A stable radix sort on the first code's two bytes, from the code fields to the glyph
+    // fields and back.
+    SortByByte(segments, 0, &CharMapPair::code, &CharMapPair::glyph);
+    SortByByte(segments, 8, &CharMapPair::glyph, &CharMapPair::code);
+  }
+
+  std::size_t size() const { return tail_.size(); }
+  std::uint32_t operator[](std::size_t j) const { return tail_[j].code; }
+
+ private:
+  void SortByByte(const Format4View& segments, unsigned shift, std::uint16_t CharMapPair::*from,
+                  std::uint16_t CharMapPair::*to) {
+    auto byteOf = [&](std::uint16_t index) { return segments.FirstCode(index) >> shift & 0xFF; };
+    std::array<std::size_t, 257> start{};
+    for (const CharMapPair& pair : tail_) ++start[byteOf(pair.*from) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (const CharMapPair& pair : tail_) {
+      const std::uint16_t index = pair.*from;
+      tail_[start[byteOf(index)]++].*to = index;
     }
   }
-  return true;
-}
+
+  std::span<CharMapPair> tail_;
+};
 
 // Code by code, each code's pairs from the segments that cover it in their stored order: the
 // map comes out ascending and stable, written front to back, however the segments overlap.
-bool StoreCodeByCode(const FontImage& image, const Format4View& segments, PairWriter& out) {
-  // Each yielding segment as its first code and its index in one key (a first code takes 16 bits,
-  // an index 15), so that sorting the keys orders the segments by first code, then stored order.
-  std::vector<std::uint32_t> byFirst;
-  byFirst.reserve(segments.segCount());
-  for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    if (segments.FirstCode(i) > segments.LastCode(i)) continue;
-    byFirst.push_back(segments.FirstCode(i) << 16 | static_cast<std::uint32_t>(i));
-  }
-  std::sort(byFirst.begin(), byFirst.end());
-  auto firstOf = [](std::uint32_t key) { return key >> 16; };
-  auto indexOf = [](std::uint32_t key) { return key & 0xFFFF; };
-
+Stored StoreCodeByCode(const FontImage& image, const Format4View& segments, PairWriter& out,
+                       const SegmentOrder& byFirst) {
   auto byIndex = [](const SegmentCodes& a, const SegmentCodes& b) { return a.index < b.index; };
   std::vector<SegmentCodes> covering, joining, merged;  // each in stored order
   std::size_t next = 0;
   std::uint32_t code = 0;
   while (next < byFirst.size() || !covering.empty()) {
     if (covering.empty()) {
-      code = firstOf(byFirst[next]);
+      const SegmentCodes segment(image, segments, byFirst[next]);
+      code = segment.first;
       // A segment that no other one overlaps is written whole.
-      const SegmentCodes segment(image, segments, indexOf(byFirst[next]));
-      if (next + 1 == byFirst.size() || firstOf(byFirst[next + 1]) > segment.last) {
-        for (code = segment.first; code <= segment.last; ++code) {
-          if (!out.Write(segment, code)) return false;
-        }
+      if (next + 1 == byFirst.size() || segments.FirstCode(byFirst[next + 1]) > segment.last) {
+        if (!out.WriteWhole(segment)) return Stored::kGlyphOutsideImage;
         ++next;
         continue;
       }
     }
     joining.clear();
-    for (; next < byFirst.size() && firstOf(byFirst[next]) == code; ++next) {
-      joining.emplace_back(image, segments, indexOf(byFirst[next]));
+    for (; next < byFirst.size() && segments.FirstCode(byFirst[next]) == code; ++next) {
+      joining.emplace_back(image, segments, byFirst[next]);
     }
     if (!joining.empty()) {
       merged.clear();
@@ -175,12 +210,12 @@ bool StoreCodeByCode(const FontImage& image, const Format4View& segments, PairWr
       covering.swap(merged);
     }
     for (const SegmentCodes& segment : covering) {
-      if (!out.Write(segment, code)) return false;
+      if (!out.Write(segment, code)) return Stored::kGlyphOutsideImage;
     }
     std::erase_if(covering, [code](const SegmentCodes& segment) { return segment.last == code; });
     ++code;
   }
-  return true;
+  return Stored::kAll;
 }
 
 }  // namespace
@@ -222,9 +257,13 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
   }
 
   PairWriter out(font.charMap);
-  const bool stored = InAscendingOrder(*segments) ? StoreInStoredOrder(image, *segments, out)
-                                                  : StoreCodeByCode(image, *segments, out);
-  if (!stored) return false;
+  Stored stored = StoreWhileAscending(image, *segments, out);
+  if (stored == Stored::kOutOfOrder) {
+    const SegmentOrder byFirst(*segments, font.charMap);
+    out = PairWriter(font.charMap);
+    stored = StoreCodeByCode(image, *segments, out, byFirst);
+  }
+  if (stored != Stored::kAll) return false;
   count = out.written();
   return true;
 }

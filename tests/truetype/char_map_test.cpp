@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,6 +305,48 @@ TEST(SortCharMap, APlaceOutsideTheImageRefusesAnOutOfOrderMap) {
   OpenedFont open(FontWithCmap(Cmap4({{0x50, 0x50}, {0x40, 0x41, 0, 0xFFF0}, kEnd})));
   EXPECT_EQ(open.status, 10010);
   EXPECT_EQ(open.platform.LargestBlock(), platform::kHeapAllowance);
+}
+
+// The map as a plain walk gives it: every segment's pairs in stored order, then a stable sort by
+// code.
+Pairs WalkThenStableSort(const std::vector<Segment>& segments) {
+  Pairs pairs;
+  for (const Segment& s : segments) {
+    for (unsigned code = s.start; code <= std::min<unsigned>(s.end, 0xFFFE); ++code) {
+      pairs.emplace_back(code, (code + s.idDelta) & 0xFFFF);
+    }
+  }
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return pairs;
+}
+
+// Random maps of every shape the storing walk meets: in order, out of order, one-code segments
+// (as many segments as pairs, the tightest room for sorting the segments inside the map), first
+// codes that differ only in their high or only in their low byte, overlaps of every kind.
+TEST(SortCharMap, RandomMapsMatchAWalkAndAStableSort) {
+  std::mt19937 engine(2026);
+  auto random = [&engine] { return static_cast<unsigned>(engine()); };
+  for (int round = 0; round < 300; ++round) {
+    const unsigned count = 1 + random() % 120;
+    const unsigned spread = round % 3 == 0 ? 0xFFFE : 1 + random() % 600;
+    std::vector<Segment> segments;
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned start = random() % spread;
+      const unsigned length = round % 4 == 0 ? 0 : random() % 6;
+      const unsigned end = random() % 10 == 0 ? start - 1 : std::min(start + length, 0xFFFEu);
+      segments.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end),
+                          static_cast<std::uint16_t>(i * 0x101)});
+    }
+    if (round % 5 == 0) {
+      std::sort(segments.begin(), segments.end(),
+                [](const Segment& a, const Segment& b) { return a.start < b.start; });
+    }
+    segments.push_back(kEnd);
+    const Pairs expected = WalkThenStableSort(segments);
+    if (expected.empty()) continue;
+    ASSERT_EQ(MapOf(segments), expected) << "round " << round;
+  }
 }
 
 }  // namespace
