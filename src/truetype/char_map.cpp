@@ -25,25 +25,31 @@ constexpr std::uint16_t kUnicodeBmpEncoding = 1;
 constexpr std::uint16_t kSymbolEncoding = 0;
 constexpr std::uint32_t kNoCharacter = 0xFFFF;
 
-// A format-4 subtable whose header and four arrays lie inside the image.
+// A format-4 subtable whose header and four arrays lie inside the image, seen with every image
+// byte after it: a segment's glyphIdArray places are counted from its idRangeOffset entry.
 class Format4View {
  public:
   static std::optional<Format4View> Read(const FontImage& image, Address subtable) {
     auto segCountX2 = ReadU16(image, AdvanceAddress(subtable, kFormat4SegCountX2Offset));
     if (!segCountX2) return std::nullopt;
     const std::size_t segCount = *segCountX2 / 2u;
-    auto bytes = image::ReadBytes(image, subtable, 16 + 8 * segCount);
-    if (!bytes) return std::nullopt;
-    return Format4View(*bytes, subtable, segCount);
+    const std::span<const unsigned char> bytes = image::RestOfImage(image, subtable);
+    if (bytes.size() < 16 + 8 * segCount) return std::nullopt;
+    return Format4View(bytes, segCount);
   }
 
   std::size_t segCount() const { return segCount_; }
   std::uint32_t EndCount(std::size_t i) const { return U16(kFormat4EndCountOffset + 2 * i); }
   std::uint32_t StartCount(std::size_t i) const { return U16(16 + 2 * segCount_ + 2 * i); }
-  std::uint16_t IdDelta(std::size_t i) const { return U16(IdDeltaOffset(i)); }
+  std::uint16_t IdDelta(std::size_t i) const { return U16(16 + 4 * segCount_ + 2 * i); }
   std::uint16_t IdRangeOffset(std::size_t i) const { return U16(IdRangeOffsetOffset(i)); }
-  Address IdRangeOffsetPlace(std::size_t i) const {
-    return AdvanceAddress(subtable_, static_cast<std::int64_t>(IdRangeOffsetOffset(i)));
+  // The startCount array as it is stored.
+  std::span<const unsigned char> StartCountBytes() const {
+    return bytes_.subspan(16 + 2 * segCount_, 2 * segCount_);
+  }
+  // The image's bytes from segment i's idRangeOffset entry to the end.
+  std::span<const unsigned char> FromIdRangeOffset(std::size_t i) const {
+    return bytes_.subspan(IdRangeOffsetOffset(i));
   }
 
   // The codes of segment i that yield a pair: from its start to its end, but never 0xFFFF.
@@ -52,15 +58,13 @@ class Format4View {
   std::uint32_t LastCode(std::size_t i) const { return std::min(EndCount(i), kNoCharacter - 1); }
 
  private:
-  Format4View(std::span<const unsigned char> bytes, Address subtable, std::size_t segCount)
-      : bytes_(bytes), subtable_(subtable), segCount_(segCount) {}
+  Format4View(std::span<const unsigned char> bytes, std::size_t segCount)
+      : bytes_(bytes), segCount_(segCount) {}
 
-  std::size_t IdDeltaOffset(std::size_t i) const { return 16 + 4 * segCount_ + 2 * i; }
   std::size_t IdRangeOffsetOffset(std::size_t i) const { return 16 + 6 * segCount_ + 2 * i; }
   std::uint16_t U16(std::size_t offset) const { return image::BigEndian16(bytes_, offset); }
 
   std::span<const unsigned char> bytes_;
-  Address subtable_;
   std::size_t segCount_;
 };
 
@@ -72,17 +76,16 @@ struct SegmentCodes {
   std::uint16_t idDelta;
   std::uint16_t idRangeOffset;
   // Every glyphIdArray place of the segment lies less than 65,536 bytes after its
-  // idRangeOffset entry: the image's bytes from there on, read once.
+  // idRangeOffset entry.
   std::span<const unsigned char> glyphIds;
 
-  SegmentCodes(const FontImage& image, const Format4View& segments, std::size_t i)
+  SegmentCodes(const Format4View& segments, std::size_t i)
       : index(static_cast<std::uint32_t>(i)),
         first(segments.FirstCode(i)),
         last(segments.LastCode(i)),
         idDelta(segments.IdDelta(i)),
         idRangeOffset(segments.IdRangeOffset(i)),
-        glyphIds(idRangeOffset == 0 ? std::span<const unsigned char>{}
-                                    : image::RestOfImage(image, segments.IdRangeOffsetPlace(i))) {}
+        glyphIds(segments.FromIdRangeOffset(i)) {}
 
   // The glyph of code; none when its glyphIdArray place lies outside the image.
   std::optional<std::uint16_t> GlyphOf(std::uint32_t code) const {
@@ -124,13 +127,13 @@ enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage };
 // Segments stored in ascending order without overlap are written as they stand: their order is
 // the map's. At the first segment that starts at or before the last code of the one before, the
 // map is left to be written again code by code.
-Stored StoreWhileAscending(const FontImage& image, const Format4View& segments, PairWriter& out) {
-  std::int64_t previousLast = -1;
+Stored StoreWhileAscending(const Format4View& segments, PairWriter& out) {
+  std::uint32_t firstFree = 0;  // the lowest code no earlier segment has written
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    const SegmentCodes segment(image, segments, i);
+    const SegmentCodes segment(segments, i);
     if (segment.first > segment.last) continue;
-    if (segment.first <= previousLast) return Stored::kOutOfOrder;
-    previousLast = segment.last;
+    if (segment.first < firstFree) return Stored::kOutOfOrder;
+    firstFree = segment.last + 1;
     if (!out.WriteWhole(segment)) return Stored::kGlyphOutsideImage;
   }
   return Stored::kAll;
@@ -155,21 +158,25 @@ class SegmentOrder {
         tail_[j++].code = static_cast<std::uint16_t>(i);
       }
     }
-    // A stable radix sort on the first code's two bytes, from the code fields to the glyph
-    // fields and back.
-    SortByByte(segments, 0, &CharMapPair::code, &CharMapPair::glyph);
-    SortByByte(segments, 8, &CharMapPair::glyph, &CharMapPair::code);
+    // A stable radix sort on the first code's two bytes, the low one first, from the code fields
+    // to the glyph fields and back.
+    SortByByte(segments.StartCountBytes(), kLowByte, &CharMapPair::code, &CharMapPair::glyph);
+    SortByByte(segments.StartCountBytes(), kHighByte, &CharMapPair::glyph, &CharMapPair::code);
   }
 
   std::size_t size() const { return tail_.size(); }
   std::uint32_t operator[](std::size_t j) const { return tail_[j].code; }
 
  private:
-  void SortByByte(const Format4View& segments, unsigned shift, std::uint16_t CharMapPair::*from,
-                  std::uint16_t CharMapPair::*to) {
-    auto byteOf = [&](std::uint16_t index) { return segments.FirstCode(index) >> shift & 0xFF; };
+  // Where a byte of a big-endian start code lies.
+  static constexpr std::size_t kHighByte = 0;
+  static constexpr std::size_t kLowByte = 1;
+
+  void SortByByte(std::span<const unsigned char> startCounts, std::size_t byte,
+                  std::uint16_t CharMapPair::*from, std::uint16_t CharMapPair::*to) {
+    auto byteOf = [&](std::uint16_t index) { return startCounts[2 * index + byte]; };
     std::array<std::size_t, 257> start{};
-    for (const CharMapPair& pair : tail_) ++start[byteOf(pair.*from) + 1];
+    for (const CharMapPair& pair : tail_) ++start[byteOf(pair.*from) + 1u];
     std::partial_sum(start.begin(), start.end(), start.begin());
     for (const CharMapPair& pair : tail_) {
       const std::uint16_t index = pair.*from;
@@ -182,15 +189,14 @@ class SegmentOrder {
 
 // Code by code, each code's pairs from the segments that cover it in their stored order: the
 // map comes out ascending and stable, written front to back, however the segments overlap.
-Stored StoreCodeByCode(const FontImage& image, const Format4View& segments, PairWriter& out,
-                       const SegmentOrder& byFirst) {
+Stored StoreCodeByCode(const Format4View& segments, PairWriter& out, const SegmentOrder& byFirst) {
   auto byIndex = [](const SegmentCodes& a, const SegmentCodes& b) { return a.index < b.index; };
   std::vector<SegmentCodes> covering, joining, merged;  // each in stored order
   std::size_t next = 0;
   std::uint32_t code = 0;
   while (next < byFirst.size() || !covering.empty()) {
     if (covering.empty()) {
-      const SegmentCodes segment(image, segments, byFirst[next]);
+      const SegmentCodes segment(segments, byFirst[next]);
       code = segment.first;
       // A segment that no other one overlaps is written whole.
       if (next + 1 == byFirst.size() || segments.FirstCode(byFirst[next + 1]) > segment.last) {
@@ -201,7 +207,7 @@ Stored StoreCodeByCode(const FontImage& image, const Format4View& segments, Pair
     }
     joining.clear();
     for (; next < byFirst.size() && segments.FirstCode(byFirst[next]) == code; ++next) {
-      joining.emplace_back(image, segments, byFirst[next]);
+      joining.emplace_back(segments, byFirst[next]);
     }
     if (!joining.empty()) {
       merged.clear();
@@ -257,11 +263,11 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
   }
 
   PairWriter out(font.charMap);
-  Stored stored = StoreWhileAscending(image, *segments, out);
+  Stored stored = StoreWhileAscending(*segments, out);
   if (stored == Stored::kOutOfOrder) {
     const SegmentOrder byFirst(*segments, font.charMap);
     out = PairWriter(font.charMap);
-    stored = StoreCodeByCode(image, *segments, out, byFirst);
+    stored = StoreCodeByCode(*segments, out, byFirst);
   }
   if (stored != Stored::kAll) return false;
   count = out.written();
