@@ -147,17 +147,14 @@ Stored StoreWhileAscending(const Format4View& segments, PairWriter& out) {
 class SegmentOrder {
  public:
   SegmentOrder(const Format4View& segments, std::span<CharMapPair> charMap) {
-    std::size_t yielding = 0;
-    for (std::size_t i = 0; i < segments.segCount(); ++i) {
-      yielding += segments.FirstCode(i) <= segments.LastCode(i);
-    }
-    tail_ = charMap.last(yielding);
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    // Filled from the map's end backwards, so that the indices stand in stored order.
+    std::size_t start = charMap.size();
+    for (std::size_t i = segments.segCount(); i-- > 0;) {
       if (segments.FirstCode(i) <= segments.LastCode(i)) {
-        tail_[j++].code = static_cast<std::uint16_t>(i);
+        charMap[--start].code = static_cast<std::uint16_t>(i);
       }
     }
+    tail_ = charMap.subspan(start);
     // A stable radix sort on the first code's two bytes, the low one first, from the code fields
     // to the glyph fields and back.
     SortByByte(segments.StartCountBytes(), kLowByte, &CharMapPair::code, &CharMapPair::glyph);
