@@ -3,12 +3,11 @@
 
 #include <array>
 
-#include "platform/arena_heap.h"
-#include "platform/platform.h"
+#include "platform/arena_platform.h"
 
 namespace fontskim::platform {
 
-class PosixPlatform final : public Platform {
+class PosixPlatform final : public ArenaPlatform {
  public:
   PosixPlatform(int argc, char** argv);
 
@@ -26,12 +25,6 @@ class PosixPlatform final : public Platform {
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
 
-  std::uint64_t LargestBlock() override { return heap_.LargestBlock(); }
-  Address ObtainBlock(std::uint64_t size) override { return heap_.Obtain(size); }
-  Address ObtainZeroedBlock(std::uint64_t size) override { return heap_.ObtainZeroed(size); }
-  void ReturnBlock(Address block, std::uint64_t size) override { heap_.Return(block, size); }
-  unsigned char* BlockMemory(Address block) override { return heap_.Memory(block); }
-
  protected:
   void StopProcess(int exitCode) override;
 
@@ -43,7 +36,6 @@ class PosixPlatform final : public Platform {
   bool reportIsTerminal_;
   std::array<char, 16384> reportBuffer_;
   std::size_t reportLength_ = 0;
-  ArenaHeap heap_;
 };
 
 }  // namespace fontskim::platform
