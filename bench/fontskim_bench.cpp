@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "crafted_fonts.h"
-#include "platform/fake_platform.h"
+#include "frontend/in_process.h"
 
 // Counts what the run holds through operator new; the platform heap is counted by the arena.
 namespace {
@@ -71,7 +71,7 @@ void RunFont(benchmark::State& state, const std::string& font, Expected expected
       newBytesPeak = newBytesHeld.load();
       const std::size_t before = newBytesHeld;
       state.ResumeTiming();
-      auto result = fontskim::platform::RunInProcess(platform);
+      auto result = fontskim::frontend::RunInProcess(platform);
       state.PauseTiming();
       if ((expected.exitCode >= 0 && result.exitCode != expected.exitCode) ||
           result.console.find(expected.console) == std::string::npos) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fake_platform.h"
+#include "frontend/in_process.h"
 
 namespace {
 
@@ -130,6 +130,8 @@ class FieldLineCheck {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace fontskim::platform;
+  using fontskim::frontend::RunInProcess;
+  using fontskim::frontend::RunResult;
   FakeOptions options;
   options.arguments = {std::string(kFontName)};
   FakePlatform platform(options);

@@ -5,7 +5,7 @@ set(FONTSKIM_FUZZ_DIR ${PROJECT_SOURCE_DIR}/fuzz)
 foreach(fuzzer fontskim_fuzzer image_fuzzer)
   add_executable(${fuzzer}_replay ${FONTSKIM_FUZZ_DIR}/${fuzzer}.cpp
                                   ${FONTSKIM_FUZZ_DIR}/replay_main.cpp)
-  target_link_libraries(${fuzzer}_replay PRIVATE fontskim_fakes)
+  target_link_libraries(${fuzzer}_replay PRIVATE fontskim_in_process)
   target_compile_options(${fuzzer}_replay PRIVATE ${FONTSKIM_WARNINGS})
   foreach(inputs corpus regressions)
     add_test(NAME fuzz.${fuzzer}.${inputs}

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/program.h"
 #include "platform/io_errors.h"
 
 namespace fontskim::platform {
 
 FakePlatform::FakePlatform(FakeOptions options)
-    : options_(std::move(options)), heap_(options_.heapAllowance, options_.heapGap) {}
+    : ArenaPlatform(options.heapAllowance, options.heapGap), options_(std::move(options)) {}
 
 void FakePlatform::WriteReport(std::string_view text) {
   if (options_.reportIsTerminal) {
@@ -67,16 +66,6 @@ void FakePlatform::StopProcess(int exitCode) {
   report_.append(reportBuffer_);
   reportBuffer_.clear();
   throw StopSignal{exitCode};
-}
-
-RunResult RunInProcess(FakePlatform& platform) {
-  int exitCode = -1;
-  try {
-    frontend::RunFontskim(platform);
-  } catch (const StopSignal& stop) {
-    exitCode = stop.exitCode;
-  }
-  return {exitCode, platform.console(), platform.report()};
 }
 
 }  // namespace fontskim::platform

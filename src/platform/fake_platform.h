@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/arena_heap.h"
-#include "platform/platform.h"
+#include "platform/arena_platform.h"
 
 namespace fontskim::platform {
 
@@ -36,7 +35,7 @@ struct FakeOptions {
   std::uint64_t heapGap = 0;  // > 0: blocks do not lie back to back
 };
 
-class FakePlatform final : public Platform {
+class FakePlatform final : public ArenaPlatform {
  public:
   explicit FakePlatform(FakeOptions options = {});
 
@@ -50,7 +49,6 @@ class FakePlatform final : public Platform {
   const std::string& report() const { return report_; }
   const std::string& unflushedReport() const { return reportBuffer_; }
   int openFiles() const { return openFiles_; }
-  ArenaHeap& heap() { return heap_; }
 
   void WriteConsole(std::string_view text) override { console_.append(text); }
   bool ConsoleIsUtf8() override { return options_.consoleIsUtf8; }
@@ -68,12 +66,6 @@ class FakePlatform final : public Platform {
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
 
-  std::uint64_t LargestBlock() override { return heap_.LargestBlock(); }
-  Address ObtainBlock(std::uint64_t size) override { return heap_.Obtain(size); }
-  Address ObtainZeroedBlock(std::uint64_t size) override { return heap_.ObtainZeroed(size); }
-  void ReturnBlock(Address block, std::uint64_t size) override { heap_.Return(block, size); }
-  unsigned char* BlockMemory(Address block) override { return heap_.Memory(block); }
-
  protected:
   void StopProcess(int exitCode) override;
 
@@ -90,16 +82,6 @@ class FakePlatform final : public Platform {
   std::string console_;
   std::string report_;
   std::string reportBuffer_;
-  ArenaHeap heap_;
 };
-
-struct RunResult {
-  int exitCode;
-  std::string console;  // standard error
-  std::string report;   // standard output
-};
-
-// Runs fontskim once on the platform, catching its stop.
-RunResult RunInProcess(FakePlatform& platform);
 
 }  // namespace fontskim::platform

@@ -27,12 +27,12 @@ std::string ErrorLine(unsigned code) {
   return "Can't load the font.  Error code: " + std::to_string(code);
 }
 
-platform::RunResult RunOnFakeFile(FakeFile file, const std::string& name = "font.ttf") {
+frontend::RunResult RunOnFakeFile(FakeFile file, const std::string& name = "font.ttf") {
   FakeOptions options;
   options.arguments = {name};
   FakePlatform platform(options);
   platform.AddFile(name, std::move(file));
-  return platform::RunInProcess(platform);
+  return frontend::RunInProcess(platform);
 }
 
 struct IoCase {

@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "frontend/in_process.h"
 
 namespace fontskim::testing {
 
 // Runs fontskim with args on a fresh in-memory platform holding files (name, bytes).
-inline platform::RunResult RunFontskim(
+inline frontend::RunResult RunFontskim(
     std::vector<std::string> args,
     const std::vector<std::pair<std::string, std::string>>& files = {},
     platform::FakeOptions options = {}) {
   options.arguments = std::move(args);
   platform::FakePlatform platform(std::move(options));
   for (const auto& [name, bytes] : files) platform.AddFile(name, bytes);
-  return platform::RunInProcess(platform);
+  return frontend::RunInProcess(platform);
 }
 
 // Runs fontskim on one font held under name.
-inline platform::RunResult RunFontskimOn(const std::string& font,
+inline frontend::RunResult RunFontskimOn(const std::string& font,
                                          platform::FakeOptions options = {},
                                          const std::string& name = "font.ttf") {
   return RunFontskim({name}, {{name, font}}, std::move(options));
