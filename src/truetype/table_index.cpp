@@ -5,8 +5,6 @@
 
 #include "image/image_bytes.h"
 #include "image/search.h"
-#include "truetype/char_map.h"
-#include "truetype/glyph_names.h"
 
 namespace fontskim::truetype {
 namespace {
@@ -45,21 +43,6 @@ void ForEachDirectoryRecord(const FontImage& image, Visit visit) {
     auto bytes = ReadBytes(image, record, kRecordSize);
     if (!bytes || !visit(record, *bytes)) return;
   }
-}
-
-void UndoOpen(Font& font, FontImage& image, platform::Platform& platform) {
-  if (font.charMapBlock != kNoAddress) {
-    platform.ReturnBlock(font.charMapBlock, font.charMapSize);
-    font.charMapBlock = kNoAddress;
-    font.charMap = {};
-  }
-  if (font.glyphNamesBlock != kNoAddress) {
-    platform.ReturnBlock(font.glyphNamesBlock, font.glyphNamesSize);
-    font.glyphNamesBlock = kNoAddress;
-    font.glyphNames = {};
-  }
-  image::ReleaseImage(image, platform);
-  font.FontOpen = false;
 }
 
 }  // namespace
@@ -120,57 +103,6 @@ bool FindTable(const Font& font, const FontImage& image, std::string_view tag, A
   address = table;
   length = tableLength;
   return true;
-}
-
-std::int32_t OpenFont(Font& font, FontImage& image, platform::Platform& platform,
-                      std::string_view fileName, LoadStatus& status) {
-  if (font.FontOpen) {
-    status = kAlreadyOpenOrTooLarge;
-    return 0;
-  }
-  font.charMapBlock = kNoAddress;
-  font.charMap = {};
-  font.glyphNamesBlock = kNoAddress;
-  font.glyphNames = {};
-
-  std::int32_t size = 0;
-  platform::FileHandle file = platform.OpenFile(fileName, status);
-  if (status == kLoaded) {
-    size = image::ReadImage(image, platform, file, status);
-    LoadStatus closeStatus = kLoaded;
-    platform.CloseFile(file, closeStatus);
-    if (status == kLoaded) status = closeStatus;
-  }
-
-  if (status == kLoaded) {
-    if (!HasDirectoryTags(image)) {
-      status = kNotTrueType;
-    } else {
-      font.FontOpen = true;
-      BuildTableIndex(font, image);
-      auto present = std::count_if(font.tableIndex.begin(), font.tableIndex.end() - 1,
-                                   [](const TableEntry& entry) { return entry.offset != 0; });
-      if (present == 0) {
-        status = kNotTrueType;
-      } else if (present < kKnownTableCount - 1) {
-        status = kObligatoryTableMissing;
-      }
-    }
-  }
-
-  if (status == kLoaded) {
-    const Address maxp = Entry(font, TableKind::kMaxp).table;
-    font.NumGlyphs =
-        maxp == kNoAddress
-            ? 0
-            : image::ReadU16(image, image::AdvanceAddress(maxp, kMaxpNumGlyphsOffset)).value_or(0);
-    BuildCharMap(font, image, platform, status);
-    if (status == kLoaded) BuildGlyphNames(font, image, platform, status);
-  }
-
-  if (status == kLoaded) return size;
-  UndoOpen(font, image, platform);
-  return 0;
 }
 
 }  // namespace fontskim::truetype

@@ -1,4 +1,4 @@
-// Opening the font and finding its tables by tag.
+// The table directory: finding the font's tables by tag.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +15,10 @@ namespace fontskim::truetype {
 inline constexpr std::int64_t kNumTablesOffset = 4;
 inline constexpr std::int64_t kFirstRecordOffset = 12;
 inline constexpr std::int64_t kRecordSize = 16;
-inline constexpr std::int64_t kRecordTagOffset = 0;
 inline constexpr std::int64_t kRecordOffsetOffset = 8;
 inline constexpr std::int64_t kRecordLengthOffset = 12;
-inline constexpr std::int64_t kMaxpNumGlyphsOffset = 4;
 // The quick checks look at the offset table and the first twenty directory records.
 inline constexpr std::int64_t kTagWindowLast = 331;
-
-// Answers the file's size when the status is 0, else 0; a failed open holds nothing.
-std::int32_t OpenFont(Font& font, image::FontImage& image, platform::Platform& platform,
-                      std::string_view fileName, LoadStatus& status);
 
 bool FindTable(const Font& font, const image::FontImage& image, std::string_view tag,
                Address& address, std::int32_t& length);

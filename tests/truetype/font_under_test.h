@@ -11,6 +11,7 @@
 #include "platform/fake_platform.h"
 #include "support/font_builder.h"
 #include "truetype/font.h"
+#include "truetype/open_font.h"
 #include "truetype/table_index.h"
 
 namespace fontskim::testing {
