@@ -5,6 +5,8 @@
 #include <span>
 
 #include "platform/text_out.h"
+#include "truetype/load_status.h"
+#include "truetype/open_font.h"
 #include "truetype/table_index.h"
 
 namespace fontskim::frontend {

@@ -1,4 +1,6 @@
-// The outcome of loading a font: 0, an I/O error number (1 to 9999), or one of these.
+// The outcome of loading a font: 0, an I/O error number (1 to 9999), or a load failure from 10001
+// on. These are the failures of holding the file in memory; the TrueType ones follow them in
+// truetype/load_status.h.
 #pragma once
 
 #include "platform/platform.h"
@@ -6,21 +8,11 @@
 namespace fontskim {
 
 inline constexpr LoadStatus kLoaded = 0;
-inline constexpr LoadStatus kShortRead = 100;
 
 inline constexpr LoadStatus kImageAlreadyReserved = 10001;
 inline constexpr LoadStatus kImageTooLarge = 10002;
 inline constexpr LoadStatus kImageBlocksNotAdjacent = 10003;
+// Also what opening a second font answers.
 inline constexpr LoadStatus kAlreadyOpenOrTooLarge = 10004;
-inline constexpr LoadStatus kNotTrueType = 10005;
-inline constexpr LoadStatus kObligatoryTableMissing = 10006;
-inline constexpr LoadStatus kMacSubtableMissing = 10007;
-inline constexpr LoadStatus kMacSubtableWrongFormat = 10008;
-inline constexpr LoadStatus kMicrosoftSubtableMissing = 10009;
-inline constexpr LoadStatus kMicrosoftSubtableWrongFormat = 10010;
-inline constexpr LoadStatus kMicrosoftSubtableEmpty = 10011;
-inline constexpr LoadStatus kNoMemoryForCharMap = 10012;
-inline constexpr LoadStatus kNoMemoryForGlyphNames = 10013;
-inline constexpr LoadStatus kPostFormatUnsupported = 10014;
 
 }  // namespace fontskim

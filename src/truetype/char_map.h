@@ -6,6 +6,7 @@
 #include "image/font_image.h"
 #include "platform/platform.h"
 #include "truetype/font.h"
+#include "truetype/load_status.h"
 
 namespace fontskim::truetype {
 
