@@ -50,10 +50,6 @@ inline std::span<const unsigned char> RestOfImage(const FontImage& image, Addres
       .value_or(std::span<const unsigned char>{});
 }
 
-inline bool ImageHolds(const FontImage& image, Address address, std::uint64_t count) {
-  return ReadBytes(image, address, count).has_value();
-}
-
 inline std::optional<std::uint8_t> ReadU8(const FontImage& image, Address address) {
   auto bytes = ReadBytes(image, address, 1);
   if (!bytes) return std::nullopt;

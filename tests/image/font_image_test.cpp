@@ -403,7 +403,7 @@ TEST_F(ImageBytesTest, ReadsInsideTheImageAnswer) {
   EXPECT_EQ(whole->size(), 10u);
   EXPECT_EQ(BytesAvailable(image_, At(0)), 10u);
   EXPECT_EQ(BytesAvailable(image_, At(9)), 1u);
-  EXPECT_TRUE(ImageHolds(image_, At(9), 1));
+  EXPECT_TRUE(ReadBytes(image_, At(9), 1).has_value());
 }
 
 TEST_F(ImageBytesTest, ReadsThatReachPastTheImageAnswerNothing) {
@@ -434,7 +434,6 @@ TEST_F(ImageBytesTest, ReadsThatReachPastTheImageAnswerNothing) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadBytes(image_, c.address, c.count), std::nullopt) << c.what;
-    EXPECT_FALSE(ImageHolds(image_, c.address, c.count)) << c.what;
   }
   EXPECT_EQ(ReadU8(image_, kNoAddress), std::nullopt);
   EXPECT_EQ(ReadU32(image_, kHuge - 1), std::nullopt);
