@@ -39,43 +39,44 @@ constexpr std::array<NumberedMessage, 16> kIoErrorMessages = {{
 constexpr std::string_view kTooLarge = "The file is too large for FONTSKIM to process.";
 constexpr std::string_view kNoMemory = "Not enough memory for internal tables.";
 
-// Indexed by status - 10000; 10000 and 10004 have no message line.
-constexpr std::array<std::string_view, 15> kLoadFailureMessages = {
-    "",
-    kTooLarge,
-    kTooLarge,
-    kTooLarge,
-    "",
-    "The file doesn't contain a TrueType font.",
-    "One or more of the obligatory tables is missing.",
-    "The Macintosh encoding subtable is missing.",
-    "The Macintosh encoding subtable has the wrong format.",
-    "The Microsoft encoding subtable is missing.",
-    "The Microsoft encoding subtable has the wrong format.",
-    "The Microsoft encoding subtable has 0 entries.",
-    kNoMemory,
-    kNoMemory,
-    "The 'post' table has a format not supported by FONTSKIM."};
+// 10004 has no message line.
+constexpr std::array<NumberedMessage, 13> kLoadFailureMessages = {{
+    {10001, kTooLarge},
+    {10002, kTooLarge},
+    {10003, kTooLarge},
+    {10005, "The file doesn't contain a TrueType font."},
+    {10006, "One or more of the obligatory tables is missing."},
+    {10007, "The Macintosh encoding subtable is missing."},
+    {10008, "The Macintosh encoding subtable has the wrong format."},
+    {10009, "The Microsoft encoding subtable is missing."},
+    {10010, "The Microsoft encoding subtable has the wrong format."},
+    {10011, "The Microsoft encoding subtable has 0 entries."},
+    {10012, kNoMemory},
+    {10013, kNoMemory},
+    {10014, "The 'post' table has a format not supported by FONTSKIM."},
+}};
 
 constexpr LoadStatus kFirstLoadFailure = 10000;
+
+const NumberedMessage* FindMessage(std::span<const NumberedMessage> table, std::uint16_t number) {
+  auto it = std::find_if(table.begin(), table.end(),
+                         [number](const NumberedMessage& m) { return m.number == number; });
+  return it == table.end() ? nullptr : &*it;
+}
 
 }  // namespace
 
 bool IoErrorMessage(std::uint16_t number, ShortString& text) {
   text.Clear();
-  auto it = std::find_if(kIoErrorMessages.begin(), kIoErrorMessages.end(),
-                         [number](const NumberedMessage& m) { return m.number == number; });
-  if (it == kIoErrorMessages.end()) return false;
-  text.Append(it->text);
+  const NumberedMessage* message = FindMessage(kIoErrorMessages, number);
+  if (message == nullptr) return false;
+  text.Append(message->text);
   return true;
 }
 
 std::string_view LoadFailureMessage(LoadStatus status) {
-  if (status < kFirstLoadFailure ||
-      std::size_t{status} - kFirstLoadFailure >= kLoadFailureMessages.size()) {
-    return {};
-  }
-  return kLoadFailureMessages[status - kFirstLoadFailure];
+  const NumberedMessage* message = FindMessage(kLoadFailureMessages, status);
+  return message == nullptr ? std::string_view{} : message->text;
 }
 
 void LoadFont(Program& program) {

@@ -37,9 +37,8 @@ class NameRecords {
   }
 
   std::size_t size() const { return bytes_.size() / kNameRecordSize; }
-  // Record i, counted from 1.
   NameRecord operator[](std::size_t i) const {
-    auto record = bytes_.subspan((i - 1) * kNameRecordSize, kNameRecordSize);
+    auto record = bytes_.subspan(i * kNameRecordSize, kNameRecordSize);
     return {image::BigEndian16(record, 0), image::BigEndian16(record, 4),
             image::BigEndian16(record, 6), image::BigEndian16(record, 8),
             image::BigEndian16(record, 10)};
@@ -83,19 +82,15 @@ void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortS
   const NameRecords records(image, AdvanceAddress(table, kFirstNameRecordOffset), recordCount);
 
   std::size_t i = 0;
-  bool found = false;
-  while (!found && i < records.size()) {
-    ++i;
-    found = records[i].IsMicrosoftUsEnglish();
-  }
-  if (!found) {
+  while (i < records.size() && !records[i].IsMicrosoftUsEnglish()) ++i;
+  if (i == records.size()) {
     FailReport(context.platform, "Can't find the U.S. English names for the Microsoft platform.");
   }
 
   // The run of Microsoft U.S. English records from the found one. The last record of a name ID
   // wins, so only that one is converted.
   std::optional<NameRecord> family, style, full;
-  for (; i <= records.size(); ++i) {
+  for (; i < records.size(); ++i) {
     const NameRecord record = records[i];
     if (!record.IsMicrosoftUsEnglish()) break;
     switch (record.nameId) {
