@@ -72,19 +72,22 @@ const std::vector<IoCase> kIoCases = {
     {9999, ""},
 };
 
+// Opening the file fails with code: the Console shows the error line, then the message if any.
+void ExpectOpenErrorShown(unsigned code, const std::string& message) {
+  FakeFile file;
+  file.bytes = StandardFont().Build();
+  file.openError = static_cast<LoadStatus>(code);
+  auto result = RunOnFakeFile(file);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.console, Banner() + (message.empty() ? CrLf({ErrorLine(code)})
+                                                        : CrLf({ErrorLine(code), message})));
+  EXPECT_EQ(result.report, "");
+}
+
 class IoError : public ::testing::TestWithParam<IoCase> {};
 
 TEST_P(IoError, OpeningShowsTheNumberAndItsMessage) {
-  const IoCase& c = GetParam();
-  FakeFile file;
-  file.bytes = StandardFont().Build();
-  file.openError = static_cast<LoadStatus>(c.number);
-  auto result = RunOnFakeFile(file);
-  EXPECT_EQ(result.exitCode, 1);
-  const std::string message = c.message;
-  EXPECT_EQ(result.console, Banner() + (message.empty() ? CrLf({ErrorLine(c.number)})
-                                                        : CrLf({ErrorLine(c.number), message})));
-  EXPECT_EQ(result.report, "");
+  ExpectOpenErrorShown(GetParam().number, GetParam().message);
 }
 
 TEST_P(IoError, MessageTableGivesTheTextOrNothing) {
@@ -165,16 +168,7 @@ TEST_P(LoadFailure, MessageTableGivesTheTextOrNothing) {
 // The loader produces only some of these codes from real files; the file double hands each one
 // over as it is, so that every line of the table is seen as the Console shows it.
 TEST_P(LoadFailure, IsShownAsTheErrorLineAndItsMessage) {
-  const LoadFailureCase& c = GetParam();
-  FakeFile file;
-  file.bytes = StandardFont().Build();
-  file.openError = static_cast<LoadStatus>(c.status);
-  auto result = RunOnFakeFile(file);
-  EXPECT_EQ(result.exitCode, 1);
-  const std::string message = c.message;
-  EXPECT_EQ(result.console, Banner() + (message.empty() ? CrLf({ErrorLine(c.status)})
-                                                        : CrLf({ErrorLine(c.status), message})));
-  EXPECT_EQ(result.report, "");
+  ExpectOpenErrorShown(GetParam().status, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/standard_report.h"
@@ -29,68 +30,42 @@ std::string WithTableOutsideFile(std::string file, std::string_view tag) {
   return file;
 }
 
-TEST(MissingTable, NoHeadStopsBeforeAnythingIsWritten) {
+struct MissingCase {
+  const char* what;
+  const char* tag;
+  bool outsideTheFile;  // listed in the directory but placed past the end; else not listed
+  std::size_t lines;    // report lines written before the stop
+};
+
+class MissingTable : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingTable, StopsAfterTheLinesBeforeItsFirstField) {
+  const MissingCase& c = GetParam();
   FontBuilder font = StandardFont();
-  font.Remove("head");
-  // The loader asks for the bytes "head" near the start; a checksum field carries them.
-  std::string file = font.Build();
-  file.replace(RecordOf(file, "OS/2") + 4, 4, "head");
+  std::string file;
+  if (c.outsideTheFile) {
+    file = WithTableOutsideFile(font.Build(), c.tag);
+  } else {
+    font.Remove(c.tag);
+    file = font.Build();
+    // The loader asks for the bytes "head" near the start; a checksum field carries them.
+    if (std::string_view(c.tag) == "head") file.replace(RecordOf(file, "OS/2") + 4, 4, "head");
+  }
   auto result = RunFontskimOn(file);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + "Can't find the 'head' table.\r\n");
-  EXPECT_EQ(result.report, "");
+  EXPECT_EQ(result.console, Banner() + "Can't find the '" + c.tag + "' table.\r\n");
+  EXPECT_EQ(result.report, FirstLines(StandardReportLines(font), c.lines));
 }
 
-TEST(MissingTable, HeadOutsideTheFileStopsBeforeAnythingIsWritten) {
-  auto result = RunFontskimOn(WithTableOutsideFile(StandardFont().Build(), "head"));
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + "Can't find the 'head' table.\r\n");
-  EXPECT_EQ(result.report, "");
-}
-
-TEST(MissingTable, NoOs2KeepsTheHeadingAndMacStyle) {
-  FontBuilder font = StandardFont();
-  font.Remove("OS/2");
-  const std::size_t head = font.OffsetOf("head");
-  auto result = RunFontskimOn(font.Build());
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + "Can't find the 'OS/2' table.\r\n");
-  EXPECT_EQ(result.report,
-            "File name:        FONT.TTF\r\n"
-            "Font family name: Sample\r\n"
-            "Style name:       Regular\r\n"
-            "Full font name:   Sample Regular\r\n"
-            "\r\n"
-            "The hex number in brackets at the beginning of the line is the offset of the\r\n"
-            "field from the beginning of the font file.\r\n"
-            "\r\n" +
-                OffsetColumn(head + 44) + "'head' table 'macStyle': hex 0000 = regular\r\n");
-}
-
-TEST(MissingTable, Os2OutsideTheFileKeepsTheHeadingAndMacStyle) {
-  FontBuilder font = StandardFont();
-  auto result = RunFontskimOn(WithTableOutsideFile(font.Build(), "OS/2"));
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + "Can't find the 'OS/2' table.\r\n");
-  EXPECT_EQ(result.report, FirstLines(StandardReportLines(font), kMacStyleLine + 1));
-}
-
-TEST(MissingTable, NoPostKeepsEverythingThroughTheAttributeLine) {
-  FontBuilder font = StandardFont();
-  font.Remove("post");
-  auto result = RunFontskimOn(font.Build());
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + "Can't find the 'post' table.\r\n");
-  EXPECT_EQ(result.report, FirstLines(StandardReportLines(font), kAttributesLine + 1));
-}
-
-TEST(MissingTable, PostOutsideTheFileKeepsEverythingThroughTheAttributeLine) {
-  FontBuilder font = StandardFont();
-  auto result = RunFontskimOn(WithTableOutsideFile(font.Build(), "post"));
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + "Can't find the 'post' table.\r\n");
-  EXPECT_EQ(result.report, FirstLines(StandardReportLines(font), kAttributesLine + 1));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MissingTable,
+    ::testing::Values(MissingCase{"NoHead", "head", false, 0},
+                      MissingCase{"HeadOutsideTheFile", "head", true, 0},
+                      MissingCase{"NoOs2", "OS/2", false, kMacStyleLine + 1},
+                      MissingCase{"Os2OutsideTheFile", "OS/2", true, kMacStyleLine + 1},
+                      MissingCase{"NoPost", "post", false, kAttributesLine + 1},
+                      MissingCase{"PostOutsideTheFile", "post", true, kAttributesLine + 1}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // ---- fields cut by the end of the file -----------------------------------------------------
 
