@@ -73,8 +73,8 @@ inline std::string OutOfOrderMap() {
 }
 
 // A 'post' format 2.0 table with the most names an index can reach (empty ones, one byte each)
-// and 30,000 glyphs whose indices point at the last names, in decreasing order: walked afresh
-// for every glyph, each would step over about 65,000 names.
+// and 30,000 glyphs whose indices point at the last names, in decreasing order: a reader that
+// walked the names afresh for every glyph would step over about 65,000 names each time.
 inline std::string LongestNameWalks() {
   constexpr std::uint16_t kGlyphs = 30'000;
   std::vector<std::uint16_t> index(kGlyphs);
@@ -87,9 +87,9 @@ inline std::string LongestNameWalks() {
       .Build();
 }
 
-// The most glyphs a font can name (65,535), each asking in decreasing order for one of the last
-// names, and each name the last of a run of eight, the farthest from any place a walk could keep
-// for every eighth or fourth name.
+// The most glyphs a font can name (65,535), each asking in decreasing order for every eighth
+// name: a reader that steps through the names from a remembered place pays for the seven names
+// between the places it asks for.
 inline std::string MostNamedGlyphs() {
   constexpr std::uint32_t kGlyphs = 0xFFFF;
   constexpr std::uint32_t kNames = 0xFFFF - 258 + 1;

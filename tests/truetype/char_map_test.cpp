@@ -252,7 +252,7 @@ TEST(WalkSegments, RangeOffsetIsCountedFromItsOwnPlace) {
             (Pairs{{0x20, 0x20}, {0x30, 8}, {0x31, 9}}));
 }
 
-TEST(SortCharMap, GivesAscendingCodesKeepingEveryPairInWalkOrder) {
+TEST(CharMapOrder, GivesAscendingCodesKeepingEveryPairInWalkOrder) {
   Pairs outOfOrder;
   for (unsigned code = 0x20; code <= 0x39; ++code) outOfOrder.emplace_back(code, code + 1);
   for (unsigned code = 0x61; code <= 0x7A; ++code) outOfOrder.emplace_back(code, code + 2);
@@ -277,7 +277,7 @@ TEST(SortCharMap, GivesAscendingCodesKeepingEveryPairInWalkOrder) {
 
 // Out of order, a segment inside another, one that starts where another ends, and segments that
 // join while others still cover codes: each code's pairs in the segments' stored order.
-TEST(SortCharMap, MixedOverlapsKeepStoredOrderWithinEachCode) {
+TEST(CharMapOrder, MixedOverlapsKeepStoredOrderWithinEachCode) {
   EXPECT_EQ(MapOf({{0x50, 0x51, 0x100},
                    {0x40, 0x45, 0x200},
                    {0x42, 0x43, 0x300},
@@ -301,7 +301,7 @@ TEST(SortCharMap, MixedOverlapsKeepStoredOrderWithinEachCode) {
 }
 
 // Out of order, so walked code by code: a glyph place outside the image still refuses the font.
-TEST(SortCharMap, APlaceOutsideTheImageRefusesAnOutOfOrderMap) {
+TEST(CharMapOrder, APlaceOutsideTheImageRefusesAnOutOfOrderMap) {
   OpenedFont open(FontWithCmap(Cmap4({{0x50, 0x50}, {0x40, 0x41, 0, 0xFFF0}, kEnd})));
   EXPECT_EQ(open.status, 10010);
   EXPECT_EQ(open.platform.LargestBlock(), platform::kHeapAllowance);
@@ -324,7 +324,7 @@ Pairs WalkThenStableSort(const std::vector<Segment>& segments) {
 // Random maps of every shape the storing walk meets: in order, out of order, one-code segments
 // (as many segments as pairs, the tightest room for sorting the segments inside the map), first
 // codes that differ only in their high or only in their low byte, overlaps of every kind.
-TEST(SortCharMap, RandomMapsMatchAWalkAndAStableSort) {
+TEST(CharMapOrder, RandomMapsMatchAWalkAndAStableSort) {
   std::mt19937 engine(2026);
   auto random = [&engine] { return static_cast<unsigned>(engine()); };
   for (int round = 0; round < 300; ++round) {

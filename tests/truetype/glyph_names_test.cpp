@@ -180,8 +180,8 @@ TEST(ReadPostNames, WhatLiesPastTheFilesEndStaysUnnamed) {
   EXPECT_EQ(NamesOf(lengthOnly), (Names{".notdef", "alpha", "[unnamed]", "[unnamed]"}));
 }
 
-// The walk keeps only some of the places it finds: a glyph asking past the last name, in the
-// stretch between two kept places or on one of them, and in any order, still gets its own.
+// Glyphs asking in any order, for a name anywhere among the names or past the last one, each get
+// their own.
 TEST(ReadPostNames, NamesAreFoundWhateverOrderTheGlyphsAskIn) {
   Names stored;
   for (unsigned i = 0; i < 20; ++i)
@@ -195,8 +195,8 @@ TEST(ReadPostNames, NamesAreFoundWhateverOrderTheGlyphsAskIn) {
 }
 
 // Glyph i has index 258 + 29,999 - i: each name lies further back along the names than the
-// one before, so every glyph's walk is long.
-TEST(ReadPostNames, LongWalksStillFindTheirNames) {
+// one before.
+TEST(ReadPostNames, NamesAskedFromTheBackAreFound) {
   constexpr unsigned kGlyphs = 30'000;
   std::vector<std::uint16_t> indices;
   Names stored;
@@ -216,9 +216,8 @@ TEST(ReadPostNames, LongWalksStillFindTheirNames) {
   }
 }
 
-// The most glyphs a font can have, asking for every name in a scattered order: the last glyph's
-// number is one below the end of a chain, and glyphs that share a run of names, or a name, each
-// get their own entry.
+// The most glyphs a font can have, asking for every name in a scattered order: the last glyph
+// and the glyphs that share a name each get their own entry.
 TEST(ReadPostNames, EveryGlyphOfTheLargestCountGetsItsName) {
   constexpr std::uint32_t kGlyphs = 0xFFFF;
   constexpr std::uint32_t kNames = 0xFFFF - 258 + 1;
