@@ -82,9 +82,8 @@ class FieldLineCheck {
     const std::string_view text = line.substr(kTextStart);
     REQUIRE(text.starts_with(label));
     const std::string_view rest = text.substr(label.size());
-    REQUIRE(rest.starts_with(value) &&
-            (rest.size() == value.size() || rest[value.size()] == ' ' ||
-             rest[value.size()] == '\r'));
+    REQUIRE(rest.starts_with(value) && (rest.size() == value.size() || rest[value.size()] == ' ' ||
+                                        rest[value.size()] == '\r'));
   }
 
   void CheckField(std::string_view line, std::string_view) const {
@@ -107,8 +106,8 @@ class FieldLineCheck {
     } else if (text.starts_with("'post' table 'italicAngle'")) {
       REQUIRE(text == "'post' table 'italicAngle': decimal " + Fixed(U32(at)));
     } else if (text.starts_with("'post' table 'isFixedPitch'")) {
-      REQUIRE(text == std::string("'post' table 'isFixedPitch': ") +
-                           (U32(at) != 0 ? "true" : "false"));
+      REQUIRE(text ==
+              std::string("'post' table 'isFixedPitch': ") + (U32(at) != 0 ? "true" : "false"));
     } else {
       REQUIRE(false);  // a field line of no known field
     }

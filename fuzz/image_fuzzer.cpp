@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto end = static_cast<std::int64_t>(file.size());
   for (std::int64_t offset = 0; offset < end; offset += 1 + probe) {
     auto byte = image::ReadU8(image, image::ImageAddress(image, offset));
-    REQUIRE(byte.has_value() && *byte == static_cast<unsigned char>(file[static_cast<std::size_t>(offset)]));
+    REQUIRE(byte.has_value() &&
+            *byte == static_cast<unsigned char>(file[static_cast<std::size_t>(offset)]));
   }
   REQUIRE(image::ImageAddress(image, end) == kNoAddress);
   REQUIRE(image::ImageAddress(image, -1) == kNoAddress);
@@ -104,8 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The pattern is taken from the file itself, so that it is found now and then.
   const std::size_t from = std::min<std::size_t>(probe, file.size());
   const std::size_t n = std::min(patternLength, file.size() - from);
-  const auto pattern =
-      std::span(reinterpret_cast<const unsigned char*>(file.data()) + from, n);
+  const auto pattern = std::span(reinterpret_cast<const unsigned char*>(file.data()) + from, n);
   image::ImageOffset foundOffset = -7;
   Address foundAddress = kNoAddress;
   const bool found = image::SearchImage(image, start, last, pattern, foundOffset, foundAddress);

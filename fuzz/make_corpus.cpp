@@ -25,7 +25,9 @@ std::string CutInLast(FontBuilder font, const std::string& tag, const std::strin
   return bytes;
 }
 
-std::string WithCmap(const std::string& cmap) { return StandardFont().Set("cmap", cmap).Build(); }
+std::string WithCmap(const std::string& cmap) {
+  return StandardFont().Set("cmap", cmap).Build();
+}
 
 std::string MicrosoftOnly(const std::string& subtable) {
   return WithCmap(CmapTable({{1, 0, Format0Subtable(1)}, {3, 1, subtable}}));
@@ -45,12 +47,11 @@ std::vector<Seed> Seeds() {
     os2.fsSelection = 0x007F;
     os2.panose = {5, 15, 11, 9, 2, 2, 2, 9, 2, 4};
     os2.familyClass = 14;
-    add("report-bold-all-selection",
-        StandardFont()
-            .Set("head", HeadTable(0x0003))
-            .Set("OS/2", Os2Table(os2))
-            .Set("post", PostTable({0x00010000, 0xFFF40000, 1}))
-            .Build());
+    add("report-bold-all-selection", StandardFont()
+                                         .Set("head", HeadTable(0x0003))
+                                         .Set("OS/2", Os2Table(os2))
+                                         .Set("post", PostTable({0x00010000, 0xFFF40000, 1}))
+                                         .Build());
   }
   add("report-post-2-names",
       StandardFont()
@@ -72,32 +73,30 @@ std::vector<Seed> Seeds() {
   add("report-no-post-table", StandardFont().Remove("post").Build());
   add("report-no-maxp", StandardFont().Remove("maxp").Build());
   add("report-maxp-cut", CutInLast(StandardFont(), "maxp", MaxpTable(5), 5));
-  add("report-cmap-out-of-order",
-      MicrosoftOnly(Format4Subtable({{0x60, 0x7A, 5},
-                                     {0x20, 0x40, 0xFFE1},
-                                     {0x30, 0x65, 7},
-                                     {0x50, 0x40, 0},
-                                     {0xFF00, 0xFFFF, 1}})));
+  add("report-cmap-out-of-order", MicrosoftOnly(Format4Subtable({{0x60, 0x7A, 5},
+                                                                 {0x20, 0x40, 0xFFE1},
+                                                                 {0x30, 0x65, 7},
+                                                                 {0x50, 0x40, 0},
+                                                                 {0xFF00, 0xFFFF, 1}})));
   add("report-cmap-id-range-offset",
-      MicrosoftOnly(Format4Subtable(
-          {{0x41, 0x45, 0, 6}, {0x61, 0x63, 3, 4 + 10}, {0xFFFF, 0xFFFF, 1, 0}},
-          {10, 11, 12, 13, 14, 20, 21, 22})));
+      MicrosoftOnly(
+          Format4Subtable({{0x41, 0x45, 0, 6}, {0x61, 0x63, 3, 4 + 10}, {0xFFFF, 0xFFFF, 1, 0}},
+                          {10, 11, 12, 13, 14, 20, 21, 22})));
   add("report-cmap-symbol-encoding",
-      WithCmap(CmapTable({{1, 0, Format0Subtable(3)},
-                          {3, 0, Format4Subtable({{0xF020, 0xF0FF, 0x1000}, {0xFFFF, 0xFFFF, 1}})}})));
-  add("load-10008-cmap-records-cut",
-      CutInLast(StandardFont(), "cmap", StandardCmap(), 4 + 8 + 3));
-  add("report-name-runs",
-      StandardFont()
-          .Set("name", NameTable({{1, "Mac", 1, 0, 0},
-                                  {1, Utf16("First")},
-                                  {2, Utf16("Bold")},
-                                  {1, Utf16("Second")},
-                                  {3, Utf16("Unique")},
-                                  {4, Utf16("Second Bold")},
-                                  {1, Utf16("German"), 3, 0x0407},
-                                  {2, Utf16("Ignored")}}))
-          .Build());
+      WithCmap(
+          CmapTable({{1, 0, Format0Subtable(3)},
+                     {3, 0, Format4Subtable({{0xF020, 0xF0FF, 0x1000}, {0xFFFF, 0xFFFF, 1}})}})));
+  add("load-10008-cmap-records-cut", CutInLast(StandardFont(), "cmap", StandardCmap(), 4 + 8 + 3));
+  add("report-name-runs", StandardFont()
+                              .Set("name", NameTable({{1, "Mac", 1, 0, 0},
+                                                      {1, Utf16("First")},
+                                                      {2, Utf16("Bold")},
+                                                      {1, Utf16("Second")},
+                                                      {3, Utf16("Unique")},
+                                                      {4, Utf16("Second Bold")},
+                                                      {1, Utf16("German"), 3, 0x0407},
+                                                      {2, Utf16("Ignored")}}))
+                              .Build());
   add("report-name-no-us-english",
       StandardFont().Set("name", NameTable({{1, Utf16("Deutsch"), 3, 0x0407}})).Build());
   add("report-name-string-cut",
@@ -112,7 +111,7 @@ std::vector<Seed> Seeds() {
     FontBuilder font = StandardFont();
     std::string bytes = font.Build();
     const std::size_t record = 12 + 16 * 3;  // OS/2, cmap, glyf, head
-    bytes[record + 8] = '\x7F';             // head's offset far past the end
+    bytes[record + 8] = '\x7F';              // head's offset far past the end
     return bytes;
   }());
   add("report-no-glyf-tag", StandardFont().Remove("glyf").Build());
@@ -145,8 +144,8 @@ std::vector<Seed> Seeds() {
   add("load-10007-no-mac", WithCmap(CmapTable({{3, 1, Format4Subtable({{0x20, 0x7E, 1}})}})));
   add("load-10007-count-cut", CutInLast(StandardFont(), "cmap", StandardCmap(), 3));
   add("load-10008-mac-format", WithCmap(CmapTable({{1, 0, Bytes().U16(6).U16(10).Zeros(262)}})));
-  add("load-10008-mac-cut", CutInLast(StandardFont(), "cmap",
-                                      CmapTable({{1, 0, Format0Subtable()}}), 12 + 200));
+  add("load-10008-mac-cut",
+      CutInLast(StandardFont(), "cmap", CmapTable({{1, 0, Format0Subtable()}}), 12 + 200));
   add("load-10009-no-microsoft", WithCmap(CmapTable({{1, 0, Format0Subtable()}})));
   add("load-10010-format-6", MicrosoftOnly(Bytes().U16(6).U16(10).U16(0).U16(0x20).U16(1).U16(3)));
   add("load-10010-arrays-cut",
@@ -156,8 +155,7 @@ std::vector<Seed> Seeds() {
                 4 + 16 + 262 + 20));
   add("load-10010-glyph-place-outside",
       MicrosoftOnly(Format4Subtable({{0x20, 0x7E, 0, 0x4000}, {0xFFFF, 0xFFFF, 1}})));
-  add("load-10011-empty",
-      MicrosoftOnly(Format4Subtable({{0x50, 0x40, 0}, {0xFFFF, 0xFFFF, 1}})));
+  add("load-10011-empty", MicrosoftOnly(Format4Subtable({{0x50, 0x40, 0}, {0xFFFF, 0xFFFF, 1}})));
   {
     std::vector<Segment> hostile(1100, Segment{0, 0xFFFE, 1});
     hostile.push_back({0xFFFF, 0xFFFF, 1});
