@@ -44,7 +44,7 @@ class BannerRow {
   std::string_view view() const { return {bytes_.data(), length_}; }
 
  private:
-  std::array<char, 79 * 3> bytes_{};
+  std::array<char, std::size_t{79} * 3> bytes_{};
   std::size_t length_ = 0;
 };
 

@@ -171,7 +171,7 @@ class SegmentOrder {
 
   void SortByByte(std::span<const unsigned char> startCounts, std::size_t byte,
                   std::uint16_t CharMapPair::*from, std::uint16_t CharMapPair::*to) {
-    auto byteOf = [&](std::uint16_t index) { return startCounts[2 * index + byte]; };
+    auto byteOf = [&](std::uint16_t index) { return startCounts[std::size_t{2} * index + byte]; };
     std::array<std::size_t, 257> start{};
     for (const CharMapPair& pair : tail_) ++start[byteOf(pair.*from) + 1u];
     std::partial_sum(start.begin(), start.end(), start.begin());

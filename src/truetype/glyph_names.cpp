@@ -46,7 +46,7 @@ class NameWalk {
   // The entries of the next kRunLength strings. Strings are at most 256 bytes long, so a run
   // that starts at least kRunLength * 256 bytes before the end lies inside whatever its lengths.
   void NextRun(std::array<GlyphNameEntry, kRunLength>& entries) {
-    if (names_.size() - at_ >= kRunLength * 256) {
+    if (names_.size() - at_ >= kRunLength * std::size_t{256}) {
       for (GlyphNameEntry& entry : entries) entry = Step();
     } else {
       for (GlyphNameEntry& entry : entries) entry = CheckedStep();

@@ -94,7 +94,7 @@ TEST_P(IoError, MessageTableGivesTheTextOrNothing) {
   const IoCase& c = GetParam();
   ShortString text("left over");
   EXPECT_EQ(frontend::IoErrorMessage(static_cast<std::uint16_t>(c.number), text),
-            std::string_view(c.message) != "");
+            !std::string_view(c.message).empty());
   EXPECT_EQ(text.view(), c.message);
 }
 

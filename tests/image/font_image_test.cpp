@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "image/image_bytes.h"
 #include "platform/fake_platform.h"
@@ -32,7 +33,7 @@ std::string ImageBytes(const FontImage& image) {
 
 class FontImageTest : public ::testing::Test {
  protected:
-  explicit FontImageTest(FakeOptions options = {}) : platform_(options) {}
+  explicit FontImageTest(FakeOptions options = {}) : platform_(std::move(options)) {}
 
   struct Read {
     std::int32_t result;

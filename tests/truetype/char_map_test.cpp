@@ -185,7 +185,7 @@ TEST(BuildCharMap, GlyphIdPlacesAreReadOnlyWhenStoring) {
 
 TEST(BuildCharMap, TooLittleMemoryObtainsNothing) {
   const std::string file = FontWithCmap(Cmap4({{0x20, 0x7E}, kEnd}));
-  IndexedFont indexed(file, WithAllowance(file.size() + 4 * 95 - 4));
+  IndexedFont indexed(file, WithAllowance(file.size() + std::size_t{4} * 95 - 4));
   const std::uint64_t before = indexed.platform.LargestBlock();
   LoadStatus status = 0;
   truetype::BuildCharMap(indexed.font, indexed.image, indexed.platform, status);

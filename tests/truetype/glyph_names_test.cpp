@@ -46,7 +46,8 @@ Names Unnamed(std::size_t count) {
 TEST(BuildGlyphNames, MemoryIsCheckedToTheByteBeforeTheFormat) {
   const std::string format1 = StandardFont().Build();
   const std::string format3 = StandardFont().Set("post", PostOfFormat(0x00030000)).Build();
-  const std::uint64_t exact = format1.size() + 4 * kStandardPairs + 4 * kStandardNumGlyphs;
+  const std::uint64_t exact =
+      format1.size() + std::uint64_t{4} * kStandardPairs + std::uint64_t{4} * kStandardNumGlyphs;
   ASSERT_EQ(format1.size(), format3.size());
 
   OpenedFont fits(format1, WithAllowance(exact));
@@ -127,7 +128,7 @@ TEST(ReadPostNames, NamesIndicesFrom258InPlace) {
                                   longName, "delta"}));
 
   // Referred to in place: the characters after the name's length byte in the image.
-  const std::size_t alpha = builder.OffsetOf("post") + 34 + 2 * 8 + 1;
+  const std::size_t alpha = builder.OffsetOf("post") + 34 + std::size_t{2} * 8 + 1;
   EXPECT_EQ(truetype::GlyphName(open.font, open.image, 4).data(),
             reinterpret_cast<const char*>(open.image.bytes + alpha));
   EXPECT_EQ(truetype::GlyphName(open.font, open.image, 5).data(),
