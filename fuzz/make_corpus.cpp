@@ -127,7 +127,7 @@ std::vector<Seed> Seeds() {
 
   // Load failures, by code.
   add("load-empty", "");
-  add("load-short", "\x00\x01\x00");
+  add("load-short", std::string("\x00\x01\x00", 3));
   add("load-10005-no-tags", "This file holds no font at all, only text.\n");
   add("load-10005-tags-no-tables", [] {
     Bytes bytes;
