@@ -1,10 +1,6 @@
 #include "truetype/char_map.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <iterator>
-#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -25,6 +21,20 @@ constexpr std::uint16_t kUnicodeBmpEncoding = 1;
 constexpr std::uint16_t kSymbolEncoding = 0;
 constexpr std::uint32_t kNoCharacter = 0xFFFF;
 
+// Where the arrays of a format-4 subtable lie, from its segment count.
+constexpr std::size_t StartCountOffset(std::size_t segCount) {
+  return static_cast<std::size_t>(kFormat4EndCountOffset + kFormat4ReservedPadSize) + 2 * segCount;
+}
+constexpr std::size_t IdDeltaOffset(std::size_t segCount) {
+  return StartCountOffset(segCount) + 2 * segCount;
+}
+constexpr std::size_t IdRangeOffsetOffset(std::size_t segCount) {
+  return IdDeltaOffset(segCount) + 2 * segCount;
+}
+constexpr std::size_t GlyphIdArrayOffset(std::size_t segCount) {
+  return IdRangeOffsetOffset(segCount) + 2 * segCount;
+}
+
 // A format-4 subtable whose header and four arrays lie inside the image, seen with every image
 // byte after it: a segment's glyphIdArray places are counted from its idRangeOffset entry.
 class Format4View {
@@ -34,22 +44,20 @@ class Format4View {
     if (!segCountX2) return std::nullopt;
     const std::size_t segCount = *segCountX2 / 2u;
     const std::span<const unsigned char> bytes = image::RestOfImage(image, subtable);
-    if (bytes.size() < 16 + 8 * segCount) return std::nullopt;
+    if (bytes.size() < GlyphIdArrayOffset(segCount)) return std::nullopt;
     return Format4View(bytes, segCount);
   }
 
   std::size_t segCount() const { return segCount_; }
-  std::uint32_t EndCount(std::size_t i) const { return U16(kFormat4EndCountOffset + 2 * i); }
-  std::uint32_t StartCount(std::size_t i) const { return U16(16 + 2 * segCount_ + 2 * i); }
-  std::uint16_t IdDelta(std::size_t i) const { return U16(16 + 4 * segCount_ + 2 * i); }
-  std::uint16_t IdRangeOffset(std::size_t i) const { return U16(IdRangeOffsetOffset(i)); }
-  // The startCount array as it is stored.
-  std::span<const unsigned char> StartCountBytes() const {
-    return bytes_.subspan(16 + 2 * segCount_, 2 * segCount_);
+  std::uint32_t EndCount(std::size_t i) const {
+    return U16(static_cast<std::size_t>(kFormat4EndCountOffset) + 2 * i);
   }
+  std::uint32_t StartCount(std::size_t i) const { return U16(StartCountOffset(segCount_) + 2 * i); }
+  std::uint16_t IdDelta(std::size_t i) const { return U16(IdDeltaOffset(segCount_) + 2 * i); }
+  std::uint16_t IdRangeOffset(std::size_t i) const { return U16(IdRangeOffsetPlace(i)); }
   // The image's bytes from segment i's idRangeOffset entry to the end.
   std::span<const unsigned char> FromIdRangeOffset(std::size_t i) const {
-    return bytes_.subspan(IdRangeOffsetOffset(i));
+    return bytes_.subspan(IdRangeOffsetPlace(i));
   }
 
   // The codes of segment i that yield a pair: from its start to its end, but never 0xFFFF.
@@ -61,16 +69,17 @@ class Format4View {
   Format4View(std::span<const unsigned char> bytes, std::size_t segCount)
       : bytes_(bytes), segCount_(segCount) {}
 
-  std::size_t IdRangeOffsetOffset(std::size_t i) const { return 16 + 6 * segCount_ + 2 * i; }
+  std::size_t IdRangeOffsetPlace(std::size_t i) const {
+    return IdRangeOffsetOffset(segCount_) + 2 * i;
+  }
   std::uint16_t U16(std::size_t offset) const { return image::BigEndian16(bytes_, offset); }
 
   std::span<const unsigned char> bytes_;
   std::size_t segCount_;
 };
 
-// One segment as the storing walk sees it: its codes, and how each finds its glyph.
+// One segment as the storing walks see it: its codes, and how each finds its glyph.
 struct SegmentCodes {
-  std::uint32_t index;
   std::uint32_t first;
   std::uint32_t last;
   std::uint16_t idDelta;
@@ -80,12 +89,13 @@ struct SegmentCodes {
   std::span<const unsigned char> glyphIds;
 
   SegmentCodes(const Format4View& segments, std::size_t i)
-      : index(static_cast<std::uint32_t>(i)),
-        first(segments.FirstCode(i)),
+      : first(segments.FirstCode(i)),
         last(segments.LastCode(i)),
         idDelta(segments.IdDelta(i)),
         idRangeOffset(segments.IdRangeOffset(i)),
         glyphIds(segments.FromIdRangeOffset(i)) {}
+
+  bool Empty() const { return first > last; }
 
   // The glyph of code; none when its glyphIdArray place lies outside the image.
   std::optional<std::uint16_t> GlyphOf(std::uint32_t code) const {
@@ -97,22 +107,17 @@ struct SegmentCodes {
   }
 };
 
-// Writes the pairs front to back; answers false when a glyph place lies outside the image or the
-// block would overflow (the count and the block always agree).
+// Writes each pair at the place it is given, checked against the block; answers false when the
+// glyph's place lies outside the image or the pair's place outside the block.
 class PairWriter {
  public:
   explicit PairWriter(std::span<CharMapPair> charMap) : charMap_(charMap) {}
 
-  bool Write(const SegmentCodes& segment, std::uint32_t code) {
+  bool WriteAt(std::uint64_t place, const SegmentCodes& segment, std::uint32_t code) {
     auto glyph = segment.GlyphOf(code);
-    if (!glyph || written_ >= charMap_.size()) return false;
-    charMap_[written_++] = {static_cast<std::uint16_t>(code), *glyph};
-    return true;
-  }
-  bool WriteWhole(const SegmentCodes& segment) {
-    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
-      if (!Write(segment, code)) return false;
-    }
+    if (!glyph || place >= charMap_.size()) return false;
+    charMap_[place] = {static_cast<std::uint16_t>(code), *glyph};
+    ++written_;
     return true;
   }
   std::uint64_t written() const { return written_; }
@@ -124,101 +129,69 @@ class PairWriter {
 
 enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage };
 
-// Segments stored in ascending order without overlap are written as they stand: their order is
-// the map's. At the first segment that starts at or before the last code of the one before, the
-// map is left to be written again code by code.
-Stored StoreWhileAscending(const Format4View& segments, PairWriter& out) {
+// Segments stored in ascending order without overlap (every well-formed font) are written as
+// they stand, front to back: their order is the map's. At the first segment that starts at or
+// before the last code of the one before, the map is left to be placed by counting.
+Stored StoreAscending(const Format4View& segments, PairWriter& out) {
   std::uint32_t firstFree = 0;  // the lowest code no earlier segment has written
+  std::uint64_t place = 0;
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
     const SegmentCodes segment(segments, i);
-    if (segment.first > segment.last) continue;
+    if (segment.Empty()) continue;
     if (segment.first < firstFree) return Stored::kOutOfOrder;
     firstFree = segment.last + 1;
-    if (!out.WriteWhole(segment)) return Stored::kGlyphOutsideImage;
+    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
+      if (!out.WriteAt(place++, segment, code)) return Stored::kGlyphOutsideImage;
+    }
   }
   return Stored::kAll;
 }
 
-// The indices of the segments that yield a pair, in ascending order of first code and, for equal
-// first codes, in stored order. They are sorted in the CharMap's own last pairs, which the
-// code-by-code walk needs no earlier than it has read them: every segment yields at least one
-// pair, so when it reads the index of the j-th segment of the order, at least as many pairs as
-// there are segments from the j-th on are still to be written.
-class SegmentOrder {
- public:
-  SegmentOrder(const Format4View& segments, std::span<CharMapPair> charMap) {
-    // Filled from the map's end backwards, so that the indices stand in stored order.
-    std::size_t start = charMap.size();
-    for (std::size_t i = segments.segCount(); i-- > 0;) {
-      if (segments.FirstCode(i) <= segments.LastCode(i)) {
-        charMap[--start].code = static_cast<std::uint16_t>(i);
-      }
-    }
-    tail_ = charMap.subspan(start);
-    // A stable radix sort on the first code's two bytes, the low one first, from the code fields
-    // to the glyph fields and back.
-    SortByByte(segments.StartCountBytes(), kLowByte, &CharMapPair::code, &CharMapPair::glyph);
-    SortByByte(segments.StartCountBytes(), kHighByte, &CharMapPair::glyph, &CharMapPair::code);
+// One counter for each code and one after the last: first the differences of the segments'
+// bounds, then each code's next place in the CharMap.
+constexpr std::size_t kCodeCounters = 0x10000 + 1;
+using CodeCounters = std::vector<std::uint32_t>;
+
+// +1 at each segment's first code and -1 after its last: the running sum of the counters up to
+// a code is that code's number of pairs. The counters wrap below 0, and the sum wraps back.
+void CountPairsPerCode(const Format4View& segments, CodeCounters& counters) {
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    const std::uint32_t first = segments.FirstCode(i), last = segments.LastCode(i);
+    if (first > last) continue;
+    ++counters[first];
+    --counters[last + 1];
   }
+}
 
-  std::size_t size() const { return tail_.size(); }
-  std::uint32_t operator[](std::size_t j) const { return tail_[j].code; }
-
- private:
-  // Where a byte of a big-endian start code lies.
-  static constexpr std::size_t kHighByte = 0;
-  static constexpr std::size_t kLowByte = 1;
-
-  void SortByByte(std::span<const unsigned char> startCounts, std::size_t byte,
-                  std::uint16_t CharMapPair::*from, std::uint16_t CharMapPair::*to) {
-    auto byteOf = [&](std::uint16_t index) { return startCounts[std::size_t{2} * index + byte]; };
-    std::array<std::size_t, 257> start{};
-    for (const CharMapPair& pair : tail_) ++start[byteOf(pair.*from) + 1u];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    for (const CharMapPair& pair : tail_) {
-      const std::uint16_t index = pair.*from;
-      tail_[start[byteOf(index)]++].*to = index;
-    }
+// Turns the differences into each code's first place: after the pairs of every lower code.
+void PlaceCodes(CodeCounters& counters) {
+  std::uint32_t pairsOfCode = 0;
+  std::uint32_t place = 0;
+  for (std::uint32_t& counter : counters) {
+    pairsOfCode += counter;
+    counter = place;
+    place += pairsOfCode;
   }
+}
 
-  std::span<CharMapPair> tail_;
-};
-
-// Code by code, each code's pairs from the segments that cover it in their stored order: the
-// map comes out ascending and stable, written front to back, however the segments overlap.
-Stored StoreCodeByCode(const Format4View& segments, PairWriter& out, const SegmentOrder& byFirst) {
-  auto byIndex = [](const SegmentCodes& a, const SegmentCodes& b) { return a.index < b.index; };
-  std::vector<SegmentCodes> covering, joining, merged;  // each in stored order
-  std::size_t next = 0;
-  std::uint32_t code = 0;
-  while (next < byFirst.size() || !covering.empty()) {
-    if (covering.empty()) {
-      const SegmentCodes segment(segments, byFirst[next]);
-      code = segment.first;
-      // A segment that no other one overlaps is written whole.
-      if (next + 1 == byFirst.size() || segments.FirstCode(byFirst[next + 1]) > segment.last) {
-        if (!out.WriteWhole(segment)) return Stored::kGlyphOutsideImage;
-        ++next;
-        continue;
-      }
+// One walk in stored order writes each pair at its code's next place, so the pairs of one code
+// keep the order of their segments.
+Stored StoreAtPlaces(const Format4View& segments, CodeCounters& nextPlace, PairWriter& out) {
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    const SegmentCodes segment(segments, i);
+    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
+      if (!out.WriteAt(nextPlace[code]++, segment, code)) return Stored::kGlyphOutsideImage;
     }
-    joining.clear();
-    for (; next < byFirst.size() && segments.FirstCode(byFirst[next]) == code; ++next) {
-      joining.emplace_back(segments, byFirst[next]);
-    }
-    if (!joining.empty()) {
-      merged.clear();
-      std::merge(covering.begin(), covering.end(), joining.begin(), joining.end(),
-                 std::back_inserter(merged), byIndex);
-      covering.swap(merged);
-    }
-    for (const SegmentCodes& segment : covering) {
-      if (!out.Write(segment, code)) return Stored::kGlyphOutsideImage;
-    }
-    std::erase_if(covering, [code](const SegmentCodes& segment) { return segment.last == code; });
-    ++code;
   }
   return Stored::kAll;
+}
+
+// Any map, however out of order or overlapping, placed by counting the pairs of each code.
+Stored StoreByCounting(const Format4View& segments, PairWriter& out) {
+  CodeCounters counters(kCodeCounters);
+  CountPairsPerCode(segments, counters);
+  PlaceCodes(counters);
+  return StoreAtPlaces(segments, counters, out);
 }
 
 }  // namespace
@@ -260,11 +233,10 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
   }
 
   PairWriter out(font.charMap);
-  Stored stored = StoreWhileAscending(*segments, out);
+  Stored stored = StoreAscending(*segments, out);
   if (stored == Stored::kOutOfOrder) {
-    const SegmentOrder byFirst(*segments, font.charMap);
     out = PairWriter(font.charMap);
-    stored = StoreCodeByCode(*segments, out, byFirst);
+    stored = StoreByCounting(*segments, out);
   }
   if (stored != Stored::kAll) return false;
   count = out.written();

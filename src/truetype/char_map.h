@@ -20,9 +20,11 @@ inline constexpr std::int64_t kEncodingSubtableOffset = 4;
 inline constexpr std::int64_t kFormat0GlyphArrayOffset = 6;
 inline constexpr std::int64_t kFormat0Size = kFormat0GlyphArrayOffset + 256;
 
-// Format-4 subtable; the arrays' places follow from the segment count.
+// Format-4 subtable: a header, then four arrays of one 16-bit entry per segment, the first two
+// apart by a reserved pad; the arrays' places follow from the segment count.
 inline constexpr std::int64_t kFormat4SegCountX2Offset = 6;
 inline constexpr std::int64_t kFormat4EndCountOffset = 14;
+inline constexpr std::int64_t kFormat4ReservedPadSize = 2;
 
 bool FindCmapSubtable(const Font& font, const image::FontImage& image, std::uint16_t platformId,
                       std::uint16_t encodingId, Address& subtable);
