@@ -300,7 +300,16 @@ TEST(CharMapOrder, MixedOverlapsKeepStoredOrderWithinEachCode) {
                    {0x51, 0x151}}));
 }
 
-// Out of order, so walked code by code: a glyph place outside the image still refuses the font.
+// A map found out of order only after some pairs are written is placed again from the start;
+// codes 0 and 0xFFFE, the first and last counters, are placed like any other.
+TEST(CharMapOrder, MapsFoundOutOfOrderLateOrAtTheEdgesArePlacedWhole) {
+  EXPECT_EQ(MapOf({{0x41, 0x42}, {0x50, 0x51}, {0x30, 0x30}, kEnd}),
+            (Pairs{{0x30, 0x30}, {0x41, 0x41}, {0x42, 0x42}, {0x50, 0x50}, {0x51, 0x51}}));
+  EXPECT_EQ(MapOf({{0xFFFD, 0xFFFF, 1}, {0, 1, 2}, {0xFFFE, 0xFFFE, 3}}),
+            (Pairs{{0, 2}, {1, 3}, {0xFFFD, 0xFFFE}, {0xFFFE, 0xFFFF}, {0xFFFE, 1}}));
+}
+
+// Out of order, so placed by counting: a glyph place outside the image still refuses the font.
 TEST(CharMapOrder, APlaceOutsideTheImageRefusesAnOutOfOrderMap) {
   OpenedFont open(FontWithCmap(Cmap4({{0x50, 0x50}, {0x40, 0x41, 0, 0xFFF0}, kEnd})));
   EXPECT_EQ(open.status, 10010);
@@ -321,9 +330,8 @@ Pairs WalkThenStableSort(const std::vector<Segment>& segments) {
   return pairs;
 }
 
-// Random maps of every shape the storing walk meets: in order, out of order, one-code segments
-// (as many segments as pairs, the tightest room for sorting the segments inside the map), first
-// codes that differ only in their high or only in their low byte, overlaps of every kind.
+// Random maps of every shape the storing walk meets: in order, out of order, one-code segments,
+// first codes that differ only in their high or only in their low byte, overlaps of every kind.
 TEST(CharMapOrder, RandomMapsMatchAWalkAndAStableSort) {
   std::mt19937 engine(2026);
   auto random = [&engine] { return static_cast<unsigned>(engine()); };
