@@ -107,32 +107,24 @@ struct SegmentCodes {
   }
 };
 
-// Writes each pair at the place it is given, checked against the block; answers false when the
-// glyph's place lies outside the image or the pair's place outside the block.
-class PairWriter {
- public:
-  explicit PairWriter(std::span<CharMapPair> charMap) : charMap_(charMap) {}
-
-  bool WriteAt(std::uint64_t place, const SegmentCodes& segment, std::uint32_t code) {
-    auto glyph = segment.GlyphOf(code);
-    if (!glyph || place >= charMap_.size()) return false;
-    charMap_[place] = {static_cast<std::uint16_t>(code), *glyph};
-    ++written_;
-    return true;
-  }
-  std::uint64_t written() const { return written_; }
-
- private:
-  std::span<CharMapPair> charMap_;
-  std::uint64_t written_ = 0;
-};
+// The checked writer: one pair at its place, checked against the block. Answers false when the
+// glyph's place lies outside the image or the pair's place outside the block (the count and the
+// block always agree).
+bool WritePair(std::span<CharMapPair> charMap, std::uint64_t place, const SegmentCodes& segment,
+               std::uint32_t code) {
+  auto glyph = segment.GlyphOf(code);
+  if (!glyph || place >= charMap.size()) return false;
+  charMap[place] = {static_cast<std::uint16_t>(code), *glyph};
+  return true;
+}
 
 enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage };
 
 // Segments stored in ascending order without overlap (every well-formed font) are written as
 // they stand, front to back: their order is the map's. At the first segment that starts at or
 // before the last code of the one before, the map is left to be placed by counting.
-Stored StoreAscending(const Format4View& segments, PairWriter& out) {
+Stored StoreAscending(const Format4View& segments, std::span<CharMapPair> charMap,
+                      std::uint64_t& written) {
   std::uint32_t firstFree = 0;  // the lowest code no earlier segment has written
   std::uint64_t place = 0;
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
@@ -140,10 +132,11 @@ Stored StoreAscending(const Format4View& segments, PairWriter& out) {
     if (segment.Empty()) continue;
     if (segment.first < firstFree) return Stored::kOutOfOrder;
     firstFree = segment.last + 1;
-    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
-      if (!out.WriteAt(place++, segment, code)) return Stored::kGlyphOutsideImage;
+    for (std::uint32_t code = segment.first; code <= segment.last; ++code, ++place) {
+      if (!WritePair(charMap, place, segment, code)) return Stored::kGlyphOutsideImage;
     }
   }
+  written = place;
   return Stored::kAll;
 }
 
@@ -163,8 +156,9 @@ void CountPairsPerCode(const Format4View& segments, CodeCounters& counters) {
   }
 }
 
-// Turns the differences into each code's first place: after the pairs of every lower code.
-void PlaceCodes(CodeCounters& counters) {
+// Turns the differences into each code's first place, after the pairs of every lower code, and
+// answers the number of pairs.
+std::uint64_t PlaceCodes(CodeCounters& counters) {
   std::uint32_t pairsOfCode = 0;
   std::uint32_t place = 0;
   for (std::uint32_t& counter : counters) {
@@ -172,26 +166,31 @@ void PlaceCodes(CodeCounters& counters) {
     counter = place;
     place += pairsOfCode;
   }
+  return place;
 }
 
 // One walk in stored order writes each pair at its code's next place, so the pairs of one code
 // keep the order of their segments.
-Stored StoreAtPlaces(const Format4View& segments, CodeCounters& nextPlace, PairWriter& out) {
+Stored StoreAtPlaces(const Format4View& segments, CodeCounters& nextPlace,
+                     std::span<CharMapPair> charMap) {
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
     const SegmentCodes segment(segments, i);
     for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
-      if (!out.WriteAt(nextPlace[code]++, segment, code)) return Stored::kGlyphOutsideImage;
+      if (!WritePair(charMap, nextPlace[code]++, segment, code)) {
+        return Stored::kGlyphOutsideImage;
+      }
     }
   }
   return Stored::kAll;
 }
 
 // Any map, however out of order or overlapping, placed by counting the pairs of each code.
-Stored StoreByCounting(const Format4View& segments, PairWriter& out) {
+Stored StoreByCounting(const Format4View& segments, std::span<CharMapPair> charMap,
+                       std::uint64_t& written) {
   CodeCounters counters(kCodeCounters);
   CountPairsPerCode(segments, counters);
-  PlaceCodes(counters);
-  return StoreAtPlaces(segments, counters, out);
+  written = PlaceCodes(counters);
+  return StoreAtPlaces(segments, counters, charMap);
 }
 
 }  // namespace
@@ -232,14 +231,11 @@ bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool sto
     return true;
   }
 
-  PairWriter out(font.charMap);
-  Stored stored = StoreAscending(*segments, out);
-  if (stored == Stored::kOutOfOrder) {
-    out = PairWriter(font.charMap);
-    stored = StoreByCounting(*segments, out);
-  }
+  std::uint64_t written = 0;
+  Stored stored = StoreAscending(*segments, font.charMap, written);
+  if (stored == Stored::kOutOfOrder) stored = StoreByCounting(*segments, font.charMap, written);
   if (stored != Stored::kAll) return false;
-  count = out.written();
+  count = written;
   return true;
 }
 
