@@ -2,7 +2,9 @@
 // in-process benchmarks and by the generator that writes them out for bench/run.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,42 @@ inline std::string OutOfOrderMap() {
   }
   segments.push_back(kEndSegment);
   return WithMicrosoftSubtable(Format4Subtable(segments), 0xFFFF);
+}
+
+// In ascending order but for the last segment: the pairs written as the segments stand are
+// written again, placed by counting, once the last one turns up out of order.
+inline std::string LateOutOfOrderMap() {
+  std::vector<Segment> segments;
+  for (std::uint32_t i = 1; i + 1 < kMostSegments; ++i) {
+    auto start = static_cast<std::uint16_t>(2 * i);
+    segments.push_back({start, static_cast<std::uint16_t>(start + 1), 1});
+  }
+  segments.push_back({0, 1, 1});
+  segments.push_back(kEndSegment);
+  return WithMicrosoftSubtable(Format4Subtable(segments), 0xFFFF);
+}
+
+// The two-code segments of the full map in a shuffled order, so that the pairs' places jump.
+inline std::string ShuffledMap() {
+  std::vector<Segment> segments;
+  for (std::uint32_t i = 0; i + 1 < kMostSegments; ++i) {
+    auto start = static_cast<std::uint16_t>(2 * i);
+    segments.push_back({start, static_cast<std::uint16_t>(start + 1), 1});
+  }
+  std::shuffle(segments.begin(), segments.end(), std::mt19937(2026));
+  segments.push_back(kEndSegment);
+  return WithMicrosoftSubtable(Format4Subtable(segments), 0xFFFF);
+}
+
+// The most segments, every one over the same 504 codes: 16.5 million pairs, a CharMap of 66 MB
+// that still fits the heap beside the image, each code with 32,766 pairs. Each glyph is read
+// through idRangeOffset, the dearer lookup: from the entry after the segment's own, onwards into
+// a glyphIdArray as long as a segment.
+inline std::string DeepestOverlap() {
+  constexpr std::uint16_t kCodes = 504;
+  std::vector<Segment> segments(kMostSegments - 1, Segment{0, kCodes - 1, 0, 2});
+  segments.push_back(kEndSegment);
+  return WithMicrosoftSubtable(Format4Subtable(segments, std::vector<std::uint16_t>(kCodes, 7)));
 }
 
 // A 'post' format 2.0 table with the most names an index can reach (empty ones, one byte each)

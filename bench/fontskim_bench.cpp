@@ -1,6 +1,7 @@
 // Whole runs of fontskim in-process on the worst cases, timed in milliseconds, with what each run
 // cost in memory: the bytes obtained from the platform heap (the image and the internal tables)
-// and the most bytes held at once through operator new, beside the file's size.
+// and the most bytes held at once through operator new, beside the file's size and the number of
+// CharMap pairs it opens with.
 //
 // Fonts on disk are benchmarked too when FONTSKIM_BENCH_FONTS names them (paths separated by
 // ':'), which is how bench/run gets the same figures for real fonts.
@@ -18,6 +19,10 @@
 
 #include "crafted_fonts.h"
 #include "frontend/in_process.h"
+#include "image/font_image.h"
+#include "platform/fake_platform.h"
+#include "truetype/font.h"
+#include "truetype/open_font.h"
 
 // Counts what the run holds through operator new; the platform heap is counted by the arena.
 namespace {
@@ -60,6 +65,17 @@ constexpr Expected kReported = {0, ""};
 constexpr Expected kRefusedNoMemory = {1, "Error code: 10012"};
 constexpr Expected kAnyOutcome = {-1, ""};
 
+// The pairs of the CharMap a font opens with; none when it is refused.
+std::uint64_t CharMapPairs(const std::string& font) {
+  FakePlatform platform({.arguments = {"font.ttf"}});
+  platform.AddFile("font.ttf", font);
+  fontskim::image::FontImage image;
+  fontskim::truetype::Font opened;
+  fontskim::LoadStatus status = 0;
+  fontskim::truetype::OpenFont(opened, image, platform, "font.ttf", status);
+  return status == 0 ? opened.CharMapCount : 0;
+}
+
 void RunFont(benchmark::State& state, const std::string& font, Expected expected) {
   std::size_t arenaPeak = 0;
   std::size_t newPeak = 0;
@@ -84,6 +100,7 @@ void RunFont(benchmark::State& state, const std::string& font, Expected expected
     state.ResumeTiming();
   }
   state.counters["file_bytes"] = static_cast<double>(font.size());
+  state.counters["charmap_pairs"] = static_cast<double>(CharMapPairs(font));
   state.counters["heap_bytes"] = static_cast<double>(arenaPeak);
   state.counters["new_peak_bytes"] = static_cast<double>(newPeak);
   state.counters["heap_over_file"] =
@@ -124,6 +141,13 @@ BENCHMARK(BM_Crafted<LargestFile, kReported>)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Crafted<OutOfOrderMap, kReported>)
     ->Name("cmap/out_of_order")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<LateOutOfOrderMap, kReported>)
+    ->Name("cmap/late_out_of_order")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<ShuffledMap, kReported>)->Name("cmap/shuffled")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Crafted<DeepestOverlap, kReported>)
+    ->Name("cmap/deepest_overlap")
     ->Unit(benchmark::kMillisecond);
 
 std::string ReadWhole(const std::string& path) {

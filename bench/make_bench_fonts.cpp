@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
       {"most-name-records.ttf", MostNameRecords},
       {"largest-file.ttf", LargestFile},
       {"out-of-order-map.ttf", OutOfOrderMap},
+      {"late-out-of-order-map.ttf", LateOutOfOrderMap},
+      {"shuffled-map.ttf", ShuffledMap},
+      {"deepest-overlap.ttf", DeepestOverlap},
   };
   for (const auto& font : fonts) {
     const std::string path = std::string(argv[1]) + "/" + font.name;
