@@ -61,8 +61,9 @@ void ReadPostNames(Font& font, const FontImage& image, Address post) {
                     highest - kFirstOwnNameIndex);
   for (std::size_t i = 0; i < named; ++i) {
     const std::uint16_t index = nameIndex(i);
-    if (index >= kFirstOwnNameIndex)
+    if (index >= kFirstOwnNameIndex) {
       font.glyphNames[i] = PlaceOf(places, index - kFirstOwnNameIndex);
+    }
   }
 }
 
