@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, then checks what landed there: the binary runs
 # from its installed place (usage text, and a full report on the sample font when the build
-# made one) and the manual page is in man1, unchanged.
+# made one) and the manual page is in man1, compressed but unchanged.
 # Arguments: CMAKE BUILD_DIR BINDIR MANDIR MANUAL_SOURCE SAMPLE_FONT
 set -u
 cmake=$1 build=$2 bindir=$3 mandir=$4 manual=$5 sample=$6
@@ -75,11 +75,11 @@ else
   echo "note: no sample font at $sample; the report run is left out"
 fi
 
-# The manual page, in man1 and identical to the one in the source tree.
-page=$prefix/$mandir/man1/fontskim.1
+# The manual page, in man1, compressed, and the one in the source tree.
+page=$prefix/$mandir/man1/fontskim.1.gz
 if [[ ! -f $page ]]; then
   fail "the manual page is not installed at $page"
-elif ! cmp -s "$page" "$manual"; then
+elif ! gzip -dc "$page" | cmp -s - "$manual"; then
   fail "the installed manual page differs from $manual"
 fi
 
