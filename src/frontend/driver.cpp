@@ -3,6 +3,7 @@
 #include <array>
 
 #include "frontend/load_font.h"
+#include "frontend/stop.h"
 #include "platform/text_out.h"
 #include "report/report.h"
 
@@ -69,10 +70,14 @@ void WriteCentred(platform::Platform& platform, std::string_view vertical, std::
   ConsoleLine(platform, {row.view()});
 }
 
+void StopOnReportFailure(platform::Platform& platform, std::string_view message) {
+  StopRun(platform, 1, {message});
+}
+
 }  // namespace
 
 void WriteBanner(platform::Platform& platform) {
-  const Frame& frame = platform.ConsoleIsUtf8() ? kUtf8Frame : kAsciiFrame;
+  const Frame& frame = platform.LocaleIsUtf8() ? kUtf8Frame : kAsciiFrame;
   WriteRule(platform, frame.downRight, frame.horizontal, frame.downLeft);
   WriteCentred(platform, frame.vertical, kBannerTitle);
   WriteCentred(platform, frame.vertical, kBannerNotice);
@@ -81,7 +86,7 @@ void WriteBanner(platform::Platform& platform) {
 
 void ShowUsage(platform::Platform& platform) {
   for (std::string_view line : kUsageLines) ConsoleLine(platform, {line});
-  platform.Stop(1);
+  StopRun(platform, 1);
 }
 
 void UpperCaseString(ShortString& text) {
@@ -104,9 +109,9 @@ void RunFontskim(platform::Platform& platform) {
   CheckArguments(program.frontEnd, platform);
   LoadFont(program);
   CheckTrueTypeTags(program);
-  report::WriteReport({platform, program.font, program.image, program.report},
+  report::WriteReport({platform, program.font, program.image, program.report, StopOnReportFailure},
                       program.frontEnd.FontFileName.view());
-  platform.Stop(0);
+  StopRun(platform, 0);
 }
 
 }  // namespace fontskim::frontend

@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "frontend/stop.h"
 #include "platform/text_out.h"
 #include "truetype/load_status.h"
 #include "truetype/open_font.h"
@@ -85,16 +86,15 @@ void LoadFont(Program& program) {
                      program.frontEnd.fileNameAsTyped, status);
   if (status == kLoaded) return;
 
-  platform::ConsoleLine(program.platform, {"Can't load the font.  Error code: ",
-                                           platform::DecimalText(status).view()});
   ShortString message;
   if (status < kFirstLoadFailure) {
     IoErrorMessage(status, message);
   } else {
     message.Append(LoadFailureMessage(status));
   }
-  if (!message.empty()) platform::ConsoleLine(program.platform, {message.view()});
-  program.platform.Stop(1);
+  StopRun(program.platform, 1,
+          {"Can't load the font.  Error code: ", platform::DecimalText(status).view()},
+          message.view());
 }
 
 void CheckTrueTypeTags(Program& program) {
@@ -102,9 +102,8 @@ void CheckTrueTypeTags(Program& program) {
       truetype::TagInDirectoryWindow(program.image, "glyf")) {
     return;
   }
-  platform::ConsoleLine(program.platform, {program.frontEnd.FontFileName.view(),
-                                           " doesn't appear to contain a TrueType font."});
-  program.platform.Stop(1);
+  StopRun(program.platform, 1,
+          {program.frontEnd.FontFileName.view(), " doesn't appear to contain a TrueType font."});
 }
 
 }  // namespace fontskim::frontend

@@ -1,6 +1,8 @@
 #include "image/font_image.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 namespace fontskim::image {
 
@@ -54,6 +56,15 @@ std::int32_t ReadImage(FontImage& image, platform::Platform& platform, platform:
   image.loadedSize = 0;
   std::int64_t size = platform.FileSize(file, status);
   if (status != kLoaded) return 0;
+  // A pipe or a device has no size to read first: it is read to its end, and one byte over the
+  // largest image is enough to refuse it.
+  std::span<const unsigned char> stream;
+  const bool isStream = size == platform::kNoFileSize;
+  if (isStream) {
+    stream = platform.ReadStream(file, kMaxImageSize + 1, status);
+    if (status != kLoaded) return 0;
+    size = static_cast<std::int64_t>(stream.size());
+  }
   if (image.reserved) {
     if (size > image.imageSize) {
       status = kAlreadyOpenOrTooLarge;
@@ -65,19 +76,28 @@ std::int32_t ReadImage(FontImage& image, platform::Platform& platform, platform:
   std::int64_t remaining = size;
   for (std::size_t k = 0; remaining > 0;) {
     auto chunk = static_cast<std::uint16_t>(std::min<std::int64_t>(image.blockSize[k], remaining));
+    unsigned char* block = platform.BlockMemory(image.blockAddress[k]);
+    if (isStream) {
+      std::memcpy(block, stream.subspan(static_cast<std::size_t>(size - remaining), chunk).data(),
+                  chunk);
+    } else {
+      platform.ReadFile(file, block, chunk, status);
+      if (status != kLoaded) {
+        ReleaseImage(image, platform);
+        return 0;
+      }
+    }
     remaining -= chunk;
-    platform.ReadFile(file, platform.BlockMemory(image.blockAddress[k]), chunk, status);
+    image.bytesRead[k] = chunk;
+    if (remaining != 0) ++k;
+  }
+  // A stream cannot be set back to its start.
+  if (!isStream) {
+    platform.RewindFile(file, status);
     if (status != kLoaded) {
       ReleaseImage(image, platform);
       return 0;
     }
-    image.bytesRead[k] = chunk;
-    if (remaining != 0) ++k;
-  }
-  platform.RewindFile(file, status);
-  if (status != kLoaded) {
-    ReleaseImage(image, platform);
-    return 0;
   }
   image.loaded = true;
   image.loadedSize = static_cast<std::int32_t>(size);

@@ -11,11 +11,33 @@ FakePlatform::FakePlatform(FakeOptions options)
     : ArenaPlatform(options.heapAllowance, options.heapGap), options_(std::move(options)) {}
 
 void FakePlatform::WriteReport(std::string_view text) {
+  reportWritten_ = true;
   if (options_.reportIsTerminal) {
-    report_.append(text);
+    DeliverReport(text);
   } else {
     reportBuffer_.append(text);
   }
+}
+
+void FakePlatform::DeliverReport(std::string_view text) {
+  if (reportStopped_) return;
+  std::size_t n = text.size();
+  if (options_.reportRoom) n = std::min(n, *options_.reportRoom - report_.size());
+  report_.append(text.substr(0, n));
+  bothChannels_.append(text.substr(0, n));
+  if (n < text.size()) {
+    reportStopped_ = true;
+    reportError_ = options_.reportWriteError;
+  }
+}
+
+void FakePlatform::CloseReport() {
+  if (!reportWritten_) return;
+  DeliverReport(reportBuffer_);
+  reportBuffer_.clear();
+  reportWritten_ = false;
+  if (!reportStopped_) reportError_ = options_.reportCloseError;
+  reportStopped_ = true;
 }
 
 FileHandle FakePlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
@@ -35,6 +57,7 @@ std::int64_t FakePlatform::FileSize(FileHandle file, LoadStatus& ioError) {
   const FakeFile& f = *handles_.at(static_cast<std::size_t>(file)).file;
   ioError = f.sizeError;
   if (ioError != 0) return 0;
+  if (f.stream) return kNoFileSize;
   return f.reportedSize.value_or(static_cast<std::int64_t>(f.bytes.size()));
 }
 
@@ -57,14 +80,24 @@ void FakePlatform::RewindFile(FileHandle file, LoadStatus& ioError) {
   if (ioError == 0) state.position = 0;
 }
 
+std::span<const unsigned char> FakePlatform::ReadStream(FileHandle file, std::uint32_t limit,
+                                                        LoadStatus& ioError) {
+  OpenFileState& state = handles_.at(static_cast<std::size_t>(file));
+  ioError = state.file->readError;
+  if (ioError != 0) return {};
+  const std::string& bytes = state.file->bytes;
+  const std::size_t from = std::min(state.position, bytes.size());
+  const std::size_t n = std::min<std::size_t>(limit, bytes.size() - from);
+  state.position = from + n;
+  return {reinterpret_cast<const unsigned char*>(bytes.data()) + from, n};
+}
+
 void FakePlatform::CloseFile(FileHandle file, LoadStatus& ioError) {
   ioError = handles_.at(static_cast<std::size_t>(file)).file->closeError;
   --openFiles_;
 }
 
 void FakePlatform::StopProcess(int exitCode) {
-  report_.append(reportBuffer_);
-  reportBuffer_.clear();
   throw StopSignal{exitCode};
 }
 

@@ -11,7 +11,7 @@
 
 namespace fontskim::platform {
 
-// Thrown by FakePlatform::Stop after ReportOut has been flushed.
+// Thrown by FakePlatform::Stop.
 struct StopSignal {
   int exitCode;
 };
@@ -19,6 +19,7 @@ struct StopSignal {
 // A file of the in-memory file system; each error, when set, is what that operation reports.
 struct FakeFile {
   std::string bytes;
+  bool stream = false;  // a pipe or a device: no size, read to its end
   std::optional<std::int64_t> reportedSize;  // a size that differs from what a read delivers
   LoadStatus openError = 0;
   LoadStatus sizeError = 0;
@@ -29,8 +30,13 @@ struct FakeFile {
 
 struct FakeOptions {
   std::vector<std::string> arguments;
-  bool consoleIsUtf8 = true;
+  bool localeIsUtf8 = true;
   bool reportIsTerminal = false;
+  // Bytes that reach ReportOut's destination before its writes fail with reportWriteError; a
+  // reportWriteError of 0 is a reader that has gone away.
+  std::optional<std::size_t> reportRoom;
+  LoadStatus reportWriteError = 0;
+  LoadStatus reportCloseError = 0;
   std::uint64_t heapAllowance = kHeapAllowance;
   std::uint64_t heapGap = 0;  // > 0: blocks do not lie back to back
 };
@@ -47,12 +53,19 @@ class FakePlatform final : public ArenaPlatform {
   // What reached each channel's destination; ReportOut's buffer counts only once flushed.
   const std::string& console() const { return console_; }
   const std::string& report() const { return report_; }
+  // Both channels in the order their bytes reached their destinations, as on one terminal.
+  const std::string& bothChannels() const { return bothChannels_; }
   const std::string& unflushedReport() const { return reportBuffer_; }
   int openFiles() const { return openFiles_; }
 
-  void WriteConsole(std::string_view text) override { console_.append(text); }
-  bool ConsoleIsUtf8() override { return options_.consoleIsUtf8; }
+  void WriteConsole(std::string_view text) override {
+    console_.append(text);
+    bothChannels_.append(text);
+  }
+  bool LocaleIsUtf8() override { return options_.localeIsUtf8; }
   void WriteReport(std::string_view text) override;
+  void CloseReport() override;
+  LoadStatus ReportError() override { return reportError_; }
 
   int ArgumentCount() override { return static_cast<int>(options_.arguments.size()); }
   std::string_view Argument(int index) override {
@@ -64,6 +77,8 @@ class FakePlatform final : public ArenaPlatform {
   void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                 LoadStatus& ioError) override;
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
+  std::span<const unsigned char> ReadStream(FileHandle file, std::uint32_t limit,
+                                            LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
 
  protected:
@@ -75,6 +90,8 @@ class FakePlatform final : public ArenaPlatform {
     std::size_t position;
   };
 
+  void DeliverReport(std::string_view text);
+
   FakeOptions options_;
   std::map<std::string, FakeFile, std::less<>> files_;
   std::vector<OpenFileState> handles_;
@@ -82,6 +99,10 @@ class FakePlatform final : public ArenaPlatform {
   std::string console_;
   std::string report_;
   std::string reportBuffer_;
+  std::string bothChannels_;
+  bool reportWritten_ = false;
+  bool reportStopped_ = false;
+  LoadStatus reportError_ = 0;
 };
 
 }  // namespace fontskim::platform

@@ -42,6 +42,21 @@ LoadStatus IoErrorNumber(int hostError) {
   }
 }
 
+LoadStatus WriteErrorNumber(int hostError) {
+  switch (hostError) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+      return kDiskFull;
+    case EBADF:
+      return kInvalidHandle;
+    case EIO:
+      return kDeviceError;
+    default:
+      return kOtherHostError;
+  }
+}
+
 LoadStatus OpenErrorNumber(std::string_view name, int hostError) {
   if (hostError == ENOENT && !DirectoryPartExists(name)) return kPathNotFound;
   return IoErrorNumber(hostError);

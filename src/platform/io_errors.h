@@ -1,4 +1,4 @@
-// Host file errors as the I/O error numbers that fontskim reports. The one table of them.
+// Host errors as the I/O error numbers that fontskim reports. The one table of them.
 #pragma once
 
 #include <string_view>
@@ -11,11 +11,16 @@ inline constexpr LoadStatus kFileNotFound = 2;
 inline constexpr LoadStatus kPathNotFound = 3;
 inline constexpr LoadStatus kTooManyOpenFiles = 4;
 inline constexpr LoadStatus kAccessDenied = 5;
+inline constexpr LoadStatus kInvalidHandle = 6;
 inline constexpr LoadStatus kReadPastEnd = 100;
+inline constexpr LoadStatus kDiskFull = 101;
 inline constexpr LoadStatus kDeviceError = 154;
 inline constexpr LoadStatus kOtherHostError = 162;
 
 LoadStatus IoErrorNumber(int hostError);
+// A failed write of ReportOut; a reader that has gone away (EPIPE) is not an error and is not
+// mapped here.
+LoadStatus WriteErrorNumber(int hostError);
 // A missing file is "file not found" only when the directory part of its name exists.
 LoadStatus OpenErrorNumber(std::string_view name, int hostError);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 namespace fontskim {
@@ -24,18 +25,26 @@ namespace fontskim::platform {
 
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
+inline constexpr std::int64_t kNoFileSize = -1;
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Console: standard error, unbuffered.
+  // Console: standard error, unbuffered. A failed write has nowhere to be reported.
   virtual void WriteConsole(std::string_view text) = 0;
-  // True when the Console's character set is UTF-8; the banner's frame depends on it.
-  virtual bool ConsoleIsUtf8() = 0;
+  // True when the locale's character set is UTF-8; the banner's frame and the names' text
+  // depend on it.
+  virtual bool LocaleIsUtf8() = 0;
 
-  // ReportOut: standard output, buffered unless it is a terminal.
+  // ReportOut: standard output, buffered unless it is a terminal. After a failed write nothing
+  // more is sent.
   virtual void WriteReport(std::string_view text) = 0;
+  // Writes out what ReportOut still holds and closes it; does nothing when nothing was written.
+  virtual void CloseReport() = 0;
+  // The I/O error number of ReportOut's first failed write, flush or close; 0 when none failed,
+  // and when the only failure was a reader that had gone away.
+  virtual LoadStatus ReportError() = 0;
 
   // Command line, without the program name.
   virtual int ArgumentCount() = 0;
@@ -43,11 +52,16 @@ class Platform {
 
   // Files, read-only. Each operation sets ioError to 0 or to an I/O error number.
   virtual FileHandle OpenFile(std::string_view name, LoadStatus& ioError) = 0;
+  // kNoFileSize for a file that has no size to read first: a pipe, a device.
   virtual std::int64_t FileSize(FileHandle file, LoadStatus& ioError) = 0;
   // Reads count bytes at the current position; delivering fewer is I/O error 100.
   virtual void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                         LoadStatus& ioError) = 0;
   virtual void RewindFile(FileHandle file, LoadStatus& ioError) = 0;
+  // Reads a file without a size from its current position until its end or until limit bytes,
+  // whichever comes first. The bytes stay valid until the next ReadStream.
+  virtual std::span<const unsigned char> ReadStream(FileHandle file, std::uint32_t limit,
+                                                    LoadStatus& ioError) = 0;
   virtual void CloseFile(FileHandle file, LoadStatus& ioError) = 0;
 
   // Heap: a budget from which blocks are obtained back to back.
@@ -58,7 +72,8 @@ class Platform {
   // The memory behind an obtained block; valid until the block is returned.
   virtual unsigned char* BlockMemory(Address block) = 0;
 
-  // Flushes ReportOut, then ends the run with the exit code.
+  // Ends the run with the exit code. ReportOut is not flushed here: the stop's sequence is the
+  // caller's.
   [[noreturn]] void Stop(int exitCode) {
     StopProcess(exitCode);
     std::abort();  // StopProcess never returns

@@ -1,17 +1,18 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/io_errors.h"
+#include "platform/locale_name.h"
 
 namespace fontskim::platform {
 namespace {
@@ -19,42 +20,63 @@ namespace {
 constexpr int kConsole = STDERR_FILENO;
 constexpr int kReportOut = STDOUT_FILENO;
 
-// Failed writes are not reported and change nothing: the run goes on as if they had succeeded.
-void WriteAll(int fd, std::string_view text) {
+// Writes the whole text: a short write goes on with the rest, EINTR is retried, and EAGAIN (a
+// non-blocking descriptor) waits until the descriptor takes more. Answers 0 or the error.
+int WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written >= 0) {
+      text.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd ready{fd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+      continue;
+    }
+    return errno;
   }
+  return 0;
 }
 
 }  // namespace
 
 PosixPlatform::PosixPlatform(int argc, char** argv)
-    : argc_(argc), argv_(argv), reportIsTerminal_(isatty(kReportOut) == 1) {
-  // A reader that goes away (fontskim FONT | head -1) must not end the run.
+    : argc_(argc),
+      argv_(argv),
+      localeIsUtf8_(IsUtf8Locale(
+          ChosenLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")))),
+      reportIsTerminal_(isatty(kReportOut) == 1) {
+  // A reader that goes away (fontskim FONT | head -1) or a file-size limit must turn into a
+  // failed write, not end the run.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void PosixPlatform::WriteConsole(std::string_view text) {
   WriteAll(kConsole, text);
 }
 
-bool PosixPlatform::ConsoleIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+void PosixPlatform::SendReport(std::string_view text) {
+  if (reportStopped_ || text.empty()) return;
+  const int error = WriteAll(kReportOut, text);
+  if (error == 0) return;
+  reportStopped_ = true;
+  if (error != EPIPE) reportError_ = WriteErrorNumber(error);
 }
 
 void PosixPlatform::WriteReport(std::string_view text) {
+  reportWritten_ = true;
   if (reportIsTerminal_) {
-    WriteAll(kReportOut, text);
+    SendReport(text);
     return;
   }
   if (text.size() > reportBuffer_.size() - reportLength_) {
-    FlushReport();
+    SendReport({reportBuffer_.data(), reportLength_});
+    reportLength_ = 0;
     if (text.size() > reportBuffer_.size()) {
-      WriteAll(kReportOut, text);
+      SendReport(text);
       return;
     }
   }
@@ -62,9 +84,15 @@ void PosixPlatform::WriteReport(std::string_view text) {
   reportLength_ += text.size();
 }
 
-void PosixPlatform::FlushReport() {
-  WriteAll(kReportOut, {reportBuffer_.data(), reportLength_});
+void PosixPlatform::CloseReport() {
+  if (!reportWritten_) return;
+  SendReport({reportBuffer_.data(), reportLength_});
   reportLength_ = 0;
+  reportWritten_ = false;
+  // Linux closes the descriptor even when close is interrupted.
+  const bool closed = close(kReportOut) == 0 || errno == EINTR;
+  if (!closed && !reportStopped_ && errno != EPIPE) reportError_ = WriteErrorNumber(errno);
+  reportStopped_ = true;
 }
 
 FileHandle PosixPlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
@@ -94,7 +122,7 @@ std::int64_t PosixPlatform::FileSize(FileHandle file, LoadStatus& ioError) {
     return 0;
   }
   ioError = 0;
-  return info.st_size;
+  return S_ISREG(info.st_mode) ? info.st_size : kNoFileSize;
 }
 
 void PosixPlatform::ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
@@ -120,12 +148,30 @@ void PosixPlatform::RewindFile(FileHandle file, LoadStatus& ioError) {
   ioError = lseek(file, 0, SEEK_SET) == 0 ? 0 : IoErrorNumber(errno);
 }
 
+std::span<const unsigned char> PosixPlatform::ReadStream(FileHandle file, std::uint32_t limit,
+                                                         LoadStatus& ioError) {
+  // One spool of the limit: a stream that goes on (/dev/zero) fills it and is read no further.
+  streamSpool_ = std::make_unique_for_overwrite<unsigned char[]>(limit);
+  std::uint32_t done = 0;
+  while (done < limit) {
+    const ssize_t got = read(file, streamSpool_.get() + done, limit - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ioError = IoErrorNumber(errno);
+      return {};
+    }
+    if (got == 0) break;
+    done += static_cast<std::uint32_t>(got);
+  }
+  ioError = 0;
+  return {streamSpool_.get(), done};
+}
+
 void PosixPlatform::CloseFile(FileHandle file, LoadStatus& ioError) {
   ioError = close(file) == 0 ? 0 : IoErrorNumber(errno);
 }
 
 void PosixPlatform::StopProcess(int exitCode) {
-  FlushReport();
   _exit(exitCode);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "platform/arena_platform.h"
 
@@ -12,8 +13,10 @@ class PosixPlatform final : public ArenaPlatform {
   PosixPlatform(int argc, char** argv);
 
   void WriteConsole(std::string_view text) override;
-  bool ConsoleIsUtf8() override;
+  bool LocaleIsUtf8() override { return localeIsUtf8_; }
   void WriteReport(std::string_view text) override;
+  void CloseReport() override;
+  LoadStatus ReportError() override { return reportError_; }
 
   int ArgumentCount() override { return argc_ - 1; }
   std::string_view Argument(int index) override { return argv_[index]; }
@@ -23,19 +26,26 @@ class PosixPlatform final : public ArenaPlatform {
   void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                 LoadStatus& ioError) override;
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
+  std::span<const unsigned char> ReadStream(FileHandle file, std::uint32_t limit,
+                                            LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
 
  protected:
   void StopProcess(int exitCode) override;
 
  private:
-  void FlushReport();
+  void SendReport(std::string_view text);
 
   int argc_;
   char** argv_;
+  bool localeIsUtf8_;
   bool reportIsTerminal_;
   std::array<char, 16384> reportBuffer_;
   std::size_t reportLength_ = 0;
+  bool reportWritten_ = false;
+  bool reportStopped_ = false;  // a write failed or the reader went away: nothing more is sent
+  LoadStatus reportError_ = 0;
+  std::unique_ptr<unsigned char[]> streamSpool_;
 };
 
 }  // namespace fontskim::platform

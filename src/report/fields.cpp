@@ -73,7 +73,7 @@ std::span<const unsigned char> FieldBytes(const ReportContext& context, Address 
     ShortString message("The '");
     message.Append(field.table);
     message.Append("' table runs past the end of the file.");
-    FailReport(context.platform, message.view());
+    FailReport(context, message.view());
   }
   return *bytes;
 }
@@ -94,7 +94,7 @@ Address FindOrFail(const ReportContext& context, std::string_view tag, std::stri
   Address table = kNoAddress;
   std::int32_t length = 0;
   if (!truetype::FindTable(context.font, context.image, tag, table, length)) {
-    FailReport(context.platform, message);
+    FailReport(context, message);
   }
   return table;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/short_string.h"
 #include "report/report.h"
 
 namespace fontskim::report {

@@ -56,23 +56,21 @@ void WriteLine(platform::Platform& platform, std::string_view label, std::string
 
 }  // namespace
 
-void NameToShortString(const image::FontImage& image, Address source, std::uint16_t byteLength,
-                       ShortString& text) {
-  text.Clear();
+void NameToText(const image::FontImage& image, Address source, std::uint16_t byteLength,
+                bool utf8, NameText& text) {
   const std::uint64_t n = std::min<std::uint64_t>(
-      {byteLength / 2u, ShortString::kMaxLength, image::BytesAvailable(image, source) / 2});
-  if (n == 0) return;
-  auto chars = image::ReadBytes(image, source, 2 * n);
-  for (std::uint64_t k = 0; k < n; ++k) text.Append(static_cast<char>((*chars)[2 * k + 1]));
+      {byteLength / 2u, kMaxNameUnits, image::BytesAvailable(image, source) / 2});
+  DecodeName(image::ReadBytes(image, source, 2 * n).value_or(std::span<const unsigned char>{}),
+             utf8, text);
 }
 
-void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortString& styleName,
-                   ShortString& fullName) {
+void ReadFontNames(const ReportContext& context, NameText& familyName, NameText& styleName,
+                   NameText& fullName) {
   const image::FontImage& image = context.image;
   Address table = kNoAddress;
   std::int32_t length = 0;
   if (!truetype::FindTable(context.font, image, "name", table, length)) {
-    FailReport(context.platform, "Can't find the 'name' table.");
+    FailReport(context, "Can't find the 'name' table.");
   }
   // A table too short for its header has no records.
   auto header = image::ReadBytes(image, table, kFirstNameRecordOffset);
@@ -84,7 +82,7 @@ void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortS
   std::size_t i = 0;
   while (i < records.size() && !records[i].IsMicrosoftUsEnglish()) ++i;
   if (i == records.size()) {
-    FailReport(context.platform, "Can't find the U.S. English names for the Microsoft platform.");
+    FailReport(context, "Can't find the U.S. English names for the Microsoft platform.");
   }
 
   // The run of Microsoft U.S. English records from the found one. The last record of a name ID
@@ -107,10 +105,11 @@ void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortS
         break;
     }
   }
-  auto convert = [&](const std::optional<NameRecord>& from, ShortString& text) {
+  const bool utf8 = context.platform.LocaleIsUtf8();
+  auto convert = [&](const std::optional<NameRecord>& from, NameText& text) {
     if (!from) return;
     const Address string = AdvanceAddress(table, std::int64_t{storageOffset} + from->offset);
-    NameToShortString(image, string, from->length, text);
+    NameToText(image, string, from->length, utf8, text);
   };
   convert(family, familyName);
   convert(style, styleName);

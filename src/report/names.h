@@ -17,13 +17,13 @@ inline constexpr std::uint16_t kFamilyNameId = 1;
 inline constexpr std::uint16_t kStyleNameId = 2;
 inline constexpr std::uint16_t kFullNameId = 4;
 
-void ReadFontNames(const ReportContext& context, ShortString& familyName, ShortString& styleName,
-                   ShortString& fullName);
+void ReadFontNames(const ReportContext& context, NameText& familyName, NameText& styleName,
+                   NameText& fullName);
 
-// The low bytes of the string's 16-bit characters: at most 255, an odd last byte ignored, and
-// cut to the whole characters that lie inside the image.
-void NameToShortString(const image::FontImage& image, Address source, std::uint16_t byteLength,
-                       ShortString& text);
+// The string's 16-bit characters as text (DecodeName), cut to the whole characters that lie
+// inside the image.
+void NameToText(const image::FontImage& image, Address source, std::uint16_t byteLength,
+                bool utf8, NameText& text);
 
 void WriteHeading(platform::Platform& platform, std::string_view fontFileName,
                   const Report& report);

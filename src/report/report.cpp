@@ -1,16 +1,17 @@
 #include "report/report.h"
 
+#include <cstdlib>
+
 #include "image/font_image.h"
-#include "platform/text_out.h"
 #include "report/fields.h"
 #include "report/names.h"
 #include "truetype/table_index.h"
 
 namespace fontskim::report {
 
-void FailReport(platform::Platform& platform, std::string_view message) {
-  platform::ConsoleLine(platform, {message});
-  platform.Stop(1);
+void FailReport(const ReportContext& context, std::string_view message) {
+  context.stop(context.platform, message);
+  std::abort();  // the stop never returns
 }
 
 void WriteReport(const ReportContext& context, std::string_view fontFileName) {
@@ -21,7 +22,7 @@ void WriteReport(const ReportContext& context, std::string_view fontFileName) {
   Address head = kNoAddress;
   std::int32_t length = 0;
   if (!truetype::FindTable(context.font, context.image, "head", head, length)) {
-    FailReport(context.platform, "Can't find the 'head' table.");
+    FailReport(context, "Can't find the 'head' table.");
   }
   WriteHeading(context.platform, fontFileName, report);
   const Address os2 = WriteClassificationLines(context, head);

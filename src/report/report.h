@@ -5,30 +5,35 @@
 
 #include "image/font_image.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "report/name_text.h"
 #include "truetype/font.h"
 
 namespace fontskim::report {
 
 struct Report {
-  ShortString familyName;
-  ShortString styleName;
-  ShortString fullName;
+  NameText familyName;
+  NameText styleName;
+  NameText fullName;
   Address ReportBase = kNoAddress;
 };
 
-// What the report reads and where it writes.
+// Ends the run with the report's message on the Console; the front end's stop, which never
+// returns.
+using ReportStop = void (*)(platform::Platform& platform, std::string_view message);
+
+// What the report reads, where it writes, and how it stops.
 struct ReportContext {
   platform::Platform& platform;
   const truetype::Font& font;
   const image::FontImage& image;
   Report& report;
+  ReportStop stop;
 };
 
 // Writes the whole report, or stops the program with exit code 1 at a missing table.
 void WriteReport(const ReportContext& context, std::string_view fontFileName);
 
-// Writes message on the Console and stops with exit code 1; what ReportOut holds stays.
-[[noreturn]] void FailReport(platform::Platform& platform, std::string_view message);
+// Stops with the message and exit code 1; what ReportOut holds stays.
+[[noreturn]] void FailReport(const ReportContext& context, std::string_view message);
 
 }  // namespace fontskim::report

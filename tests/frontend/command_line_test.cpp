@@ -54,7 +54,7 @@ TEST(Banner, Utf8FrameRowsAre79ColumnsWide) {
 
 TEST(Banner, AsciiFrameWhenTheConsoleIsNotUtf8) {
   platform::FakeOptions options;
-  options.consoleIsUtf8 = false;
+  options.localeIsUtf8 = false;
   auto result = RunFontskim({}, {}, options);
   const std::string expected =
       "+" + std::string(77, '=') + "+\r\n" +

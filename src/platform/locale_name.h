@@ -1,0 +1,17 @@
+// Whether the locale named by the environment uses UTF-8, decided from the names' text alone:
+// a locale need not be installed to name its character set.
+#pragma once
+
+#include <string_view>
+
+namespace fontskim::platform {
+
+// The first non-empty of LC_ALL, LC_CTYPE and LANG (a null pointer counts as empty); none
+// gives "C".
+std::string_view ChosenLocale(const char* lcAll, const char* lcCtype, const char* lang);
+
+// True when the locale's codeset (after the first ".", up to any "@"), lower-cased and with
+// everything but letters and digits removed, is "utf8": C.UTF-8, en_US.utf8, de_DE.UTF-8@euro.
+bool IsUtf8Locale(std::string_view locale);
+
+}  // namespace fontskim::platform
