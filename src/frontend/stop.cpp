@@ -11,8 +11,8 @@ void StopRun(platform::Platform& platform, int exitCode,
   if (line.size() != 0) platform::ConsoleLine(platform, line);
   if (!secondLine.empty()) platform::ConsoleLine(platform, {secondLine});
   if (const LoadStatus error = platform.ReportError(); error != 0) {
-    platform::ConsoleLine(platform, {"Can't write the report.  Error code: ",
-                                     platform::DecimalText(error).view()});
+    platform::ConsoleLine(
+        platform, {"Can't write the report.  Error code: ", platform::DecimalText(error).view()});
     ShortString message;
     if (IoErrorMessage(error, message)) platform::ConsoleLine(platform, {message.view()});
     exitCode = 1;

@@ -19,7 +19,7 @@ struct StopSignal {
 // A file of the in-memory file system; each error, when set, is what that operation reports.
 struct FakeFile {
   std::string bytes;
-  bool stream = false;  // a pipe or a device: no size, read to its end
+  bool stream = false;                       // a pipe or a device: no size, read to its end
   std::optional<std::int64_t> reportedSize;  // a size that differs from what a read delivers
   LoadStatus openError = 0;
   LoadStatus sizeError = 0;

@@ -56,8 +56,8 @@ void WriteLine(platform::Platform& platform, std::string_view label, std::string
 
 }  // namespace
 
-void NameToText(const image::FontImage& image, Address source, std::uint16_t byteLength,
-                bool utf8, NameText& text) {
+void NameToText(const image::FontImage& image, Address source, std::uint16_t byteLength, bool utf8,
+                NameText& text) {
   const std::uint64_t n = std::min<std::uint64_t>(
       {byteLength / 2u, kMaxNameUnits, image::BytesAvailable(image, source) / 2});
   DecodeName(image::ReadBytes(image, source, 2 * n).value_or(std::span<const unsigned char>{}),

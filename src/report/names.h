@@ -22,8 +22,8 @@ void ReadFontNames(const ReportContext& context, NameText& familyName, NameText&
 
 // The string's 16-bit characters as text (DecodeName), cut to the whole characters that lie
 // inside the image.
-void NameToText(const image::FontImage& image, Address source, std::uint16_t byteLength,
-                bool utf8, NameText& text);
+void NameToText(const image::FontImage& image, Address source, std::uint16_t byteLength, bool utf8,
+                NameText& text);
 
 void WriteHeading(platform::Platform& platform, std::string_view fontFileName,
                   const Report& report);

@@ -41,7 +41,9 @@ def find_fonts(root):
 def run_fontskim(binary, path):
     """Runs fontskim from the font's folder with the name as a user types it."""
     folder, name = os.path.split(path)
-    proc = subprocess.run([binary, name], cwd=folder, stdin=subprocess.DEVNULL,
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))}
+    env["LC_ALL"] = "C.UTF-8"  # the reference writes names in UTF-8
+    proc = subprocess.run([binary, name], cwd=folder, stdin=subprocess.DEVNULL, env=env,
                           capture_output=True, timeout=60)
     return proc.returncode, proc.stdout, proc.stderr
 

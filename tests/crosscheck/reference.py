@@ -217,10 +217,30 @@ def font_file_name(typed):
     return os.fsencode(typed).upper()[:255]  # bytes.upper() changes a to z only
 
 
-def name_text(raw_string):
-    """Low byte of each 16-bit unit, at most 255 of them."""
+def name_text(raw_string, utf8=True):
+    """At most 255 big-endian UTF-16 units as text: a surrogate pair is one character; a lone
+    surrogate and a C0 or C1 control or DEL is "?"; the rest in UTF-8, or else the one byte of a
+    character up to U+00FF and "?" above it."""
     count = min(len(raw_string) // 2, 255)
-    return bytes(raw_string[2 * k + 1] for k in range(count))
+    units = [raw_string[2 * k] << 8 | raw_string[2 * k + 1] for k in range(count)]
+    out = bytearray()
+    k = 0
+    while k < count:
+        unit = units[k]
+        k += 1
+        if 0xD800 <= unit <= 0xDBFF and k < count and 0xDC00 <= units[k] <= 0xDFFF:
+            char = 0x10000 + ((unit - 0xD800) << 10) + (units[k] - 0xDC00)
+            k += 1
+        elif 0xD800 <= unit <= 0xDFFF or unit < 0x20 or 0x7F <= unit <= 0x9F:
+            out += b"?"
+            continue
+        else:
+            char = unit
+        if utf8:
+            out += chr(char).encode("utf-8")
+        else:
+            out += bytes([char]) if char <= 0xFF else b"?"
+    return bytes(out)
 
 
 def italic_angle_text(fixed):

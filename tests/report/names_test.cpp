@@ -124,11 +124,83 @@ INSTANTIATE_TEST_SUITE_P(
                   Alphabet(255),
                   "R",
                   ""},
-        NamesCase{"HighByteIsDropped",
+        NamesCase{"CharactersAboveU00FFAreKept",
                   {{1, std::string("\x00\xE9\x20\x19\x01\x41\xFF\x7A", 8)}},
-                  "\xE9\x19\x41\x7A",
+                  "\xC3\xA9\xE2\x80\x99\xC5\x81\xEF\xBD\xBA",
                   "",
                   ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- the name's 16-bit characters as text, in a UTF-8 locale and in any other -------------
+
+// Big-endian 16-bit units.
+std::string Units(std::initializer_list<std::uint16_t> units) {
+  Bytes bytes;
+  for (std::uint16_t unit : units) bytes.U16(unit);
+  return bytes;
+}
+
+struct DecodeCase {
+  const char* what;
+  std::string stored;     // the family name's bytes
+  std::string utf8;       // shown in a UTF-8 locale
+  std::string otherwise;  // shown in any other locale
+};
+
+class NameText : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(NameText, IsDecodedForTheLocale) {
+  const DecodeCase& c = GetParam();
+  FontBuilder font = WithNameTable(NameTable({{1, c.stored}, {2, Utf16("R")}}));
+  for (bool utf8 : {true, false}) {
+    platform::FakeOptions options;
+    options.localeIsUtf8 = utf8;
+    auto result = RunFontskimOn(font.Build(), options);
+    EXPECT_EQ(result.exitCode, 0) << result.console;
+    EXPECT_EQ(result.console, Banner(utf8));
+    EXPECT_EQ(result.report, ReportWithNames(font, utf8 ? c.utf8 : c.otherwise, "R", ""))
+        << (utf8 ? "UTF-8" : "other locale");
+  }
+}
+
+std::string Times(std::string_view text, std::size_t count) {
+  return Repeat(text, count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, NameText,
+    ::testing::Values(
+        DecodeCase{"Ascii", Utf16("Sample"), "Sample", "Sample"},
+        DecodeCase{"Polish", Units({0x0141, 0x00F3, 0x0064, 0x017A}),
+                   "\xC5\x81\xC3\xB3\x64\xC5\xBA", "?\xF3\x64?"},
+        DecodeCase{"RightQuote", Units({'I', 't', 0x2019, 's'}), "It\xE2\x80\x99s", "It?s"},
+        DecodeCase{"EscapeSequence", Utf16("\x1B[31mRed\x1B[0m"), "?[31mRed?[0m", "?[31mRed?[0m"},
+        DecodeCase{"C0Bounds", Units({0x0000, 0x001F, 0x0020}), "?? ", "?? "},
+        DecodeCase{"DelAndC1Bounds", Units({0x007E, 0x007F, 0x0080, 0x009F, 0x00A0}),
+                   "~???\xC2\xA0", "~???\xA0"},
+        DecodeCase{"LastOneByteCharacter", Units({0x00FF, 0x0100}), "\xC3\xBF\xC4\x80", "\xFF?"},
+        DecodeCase{"Utf8LengthBounds", Units({0x07FF, 0x0800, 0xFFFF}),
+                   "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF", "???"},
+        DecodeCase{"ByteOrderMarkAndFormatCharacters", Units({0xFEFF, 0x200B, 'A'}),
+                   "\xEF\xBB\xBF\xE2\x80\x8B"
+                   "A",
+                   "??A"},
+        DecodeCase{"SurrogatePair", Units({'<', 0xD83D, 0xDE00, '>'}), "<\xF0\x9F\x98\x80>", "<?>"},
+        DecodeCase{"PairBounds", Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF}),
+                   "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", "??"},
+        DecodeCase{"LoneHighSurrogate", Units({0xD83D, 'A'}), "?A", "?A"},
+        DecodeCase{"LoneLowSurrogate", Units({'A', 0xDE00}), "A?", "A?"},
+        DecodeCase{"LowBeforeHigh", Units({0xDE00, 0xD83D}), "??", "??"},
+        DecodeCase{"HighBeforeAPair", Units({0xDBFF, 0xD83D, 0xDE00}), "?\xF0\x9F\x98\x80", "??"},
+        DecodeCase{"HighSurrogateLast", Units({'A', 0xD83D}), "A?", "A?"},
+        DecodeCase{"OddLastByteEndsBeforeTheLowHalf", Units({'A', 0xD83D, 0xDE00}).substr(0, 5),
+                   "A?", "A?"},
+        DecodeCase{"PairEndingAtUnit255", Times(Utf16("a"), 253) + Units({0xD83D, 0xDE00}),
+                   Times("a", 253) + "\xF0\x9F\x98\x80", Times("a", 253) + "?"},
+        DecodeCase{"PairCutByTheLimitOf255", Times(Utf16("a"), 254) + Units({0xD83D, 0xDE00}),
+                   Times("a", 254) + "?", Times("a", 254) + "?"},
+        DecodeCase{"LongestNameIsWrittenWhole", Times(Units({0x20AC}), 300),
+                   Times("\xE2\x82\xAC", 255), Times("?", 255)}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Names, RecordsBeyondTheCountAreNotRead) {
@@ -229,6 +301,26 @@ TEST(CutName, TableStartingAtTheEndIsNotFound) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.console, Banner() + "Can't find the 'name' table.\r\n");
   EXPECT_EQ(result.report, "");
+}
+
+TEST(CutName, PairCutByTheEndOfTheFileIsALoneSurrogate) {
+  const std::string stored = Units({'A', 0xD83D, 0xDE00});
+  const std::string table = NameTable({{1, stored}});
+  const std::size_t string = 6 + 12;
+  for (bool utf8 : {true, false}) {
+    platform::FakeOptions options;
+    options.localeIsUtf8 = utf8;
+    for (const auto& [keep, family] : std::vector<std::pair<std::size_t, std::string>>{
+             {string + 6, utf8 ? "A\xF0\x9F\x98\x80" : "A?"},
+             {string + 5, "A?"},
+             {string + 4, "A?"},
+             {string + 3, "A"}}) {
+      auto cut = NameCutAt(table, keep);
+      auto result = RunFontskimOn(cut.bytes, options);
+      EXPECT_EQ(result.exitCode, 0) << keep << result.console;
+      EXPECT_EQ(result.report, ReportWithNames(cut.font, family, "", "")) << keep << " " << utf8;
+    }
+  }
 }
 
 TEST(CutName, StringIsCutToItsWholeCharacters) {
