@@ -134,6 +134,73 @@ TEST_F(FontImageTest, AFileOverTheLargestSizeIsRefused) {
   }
 }
 
+// ---- a file without a size: a pipe or a device ---------------------------------------------
+
+FakeFile StreamOf(std::string bytes) {
+  FakeFile file;
+  file.bytes = std::move(bytes);
+  file.stream = true;
+  return file;
+}
+
+TEST_F(FontImageTest, AStreamIsReadToItsEnd) {
+  for (std::int32_t size : {1, 65'000, 65'001, 650'000}) {
+    SCOPED_TRACE(size);
+    FakePlatform platform;
+    FontImage image;
+    const std::string bytes = FileOf(static_cast<std::size_t>(size));
+    platform.AddFile("pipe", StreamOf(bytes));
+    LoadStatus status = 9999;
+    const platform::FileHandle file = platform.OpenFile("pipe", status);
+    EXPECT_EQ(ReadImage(image, platform, file, status), size);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(image.imageSize, size);
+    EXPECT_EQ(image.loadedSize, size);
+    // Exactly the stream's size is taken from the heap.
+    EXPECT_EQ(platform.LargestBlock(), platform::kHeapAllowance - static_cast<std::uint64_t>(size));
+    EXPECT_TRUE(ImageBytes(image) == bytes);
+  }
+}
+
+TEST_F(FontImageTest, AStreamOverTheLargestSizeIsRefused) {
+  for (std::size_t size : {650'001u, 2'000'000u}) {
+    SCOPED_TRACE(size);
+    Read read = ReadFile(StreamOf(FileOf(size)));
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.status, 10002);
+    ExpectEmpty();
+  }
+}
+
+TEST_F(FontImageTest, AnEmptyStreamLoadsAsNoBytes) {
+  Read read = ReadFile(StreamOf(""));
+  EXPECT_EQ(read.result, 0);
+  EXPECT_EQ(read.status, 0);
+  EXPECT_TRUE(image_.loaded);
+  EXPECT_FALSE(image_.reserved);
+}
+
+TEST_F(FontImageTest, AFailedStreamReadLoadsNothing) {
+  FakeFile file = StreamOf(FileOf(100));
+  file.readError = 154;
+  Read read = ReadFile(file);
+  EXPECT_EQ(read.result, 0);
+  EXPECT_EQ(read.status, 154);
+  ExpectEmpty();
+}
+
+TEST_F(FontImageTest, AStreamLargerThanAReservationIsRefused) {
+  LoadStatus status = 9999;
+  ASSERT_TRUE(ReserveImage(image_, platform_, 1000, status));
+  Read read = ReadFile(StreamOf(FileOf(1001)));
+  EXPECT_EQ(read.status, 10004);
+  EXPECT_TRUE(image_.reserved);
+  EXPECT_FALSE(image_.loaded);
+  read = ReadFile(StreamOf(FileOf(1000)));
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(read.result, 1000);
+}
+
 TEST_F(FontImageTest, ReadImageLeavesTheFileAtItsFirstByte) {
   ASSERT_EQ(ReadFile(FileOf(70'000)).status, 0);
   unsigned char first[4] = {};

@@ -1,11 +1,11 @@
 // The real fontskim binary run as a child process: exit codes, what reaches each stream, the
-// banner in each locale, and a reader that goes away early.
+// banner and the names in each locale, a reader that goes away early, a standard output that
+// cannot be written, and a font read from a pipe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/font_builder.h"
 
 namespace {
 
@@ -199,29 +201,184 @@ TEST(FontskimBinary, AReaderThatGoesAwayDoesNotEndTheRun) {
   EXPECT_EQ(run.err, kAsciiBanner);
 }
 
-TEST(FontskimBinary, TheBannerFollowsTheLocalesCharacterSet) {
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-  std::setlocale(LC_CTYPE, "C");
+// The locale is read from the variables' text: installed or not makes no difference.
+TEST(FontskimBinary, TheBannerAndTheNamesFollowTheLocalesCharacterSet) {
+  const fs::path font =
+      fs::path(::testing::TempDir()) / ("fontskim-names-" + std::to_string(getpid()) + ".ttf");
+  {
+    fontskim::testing::FontBuilder builder = fontskim::testing::StandardFont();
+    fontskim::testing::Bytes family;
+    // "Łódź It’s", an ESC, U+1F600
+    for (unsigned unit : {0x0141u, 0x00F3u, 0x0064u, 0x017Au, 0x0020u, 0x0049u, 0x0074u, 0x2019u,
+                          0x0073u, 0x001Bu, 0xD83Du, 0xDE00u}) {
+      family.U16(unit);
+    }
+    builder.Set("name", fontskim::testing::NameTable({{1, family}}));
+    std::ofstream(font, std::ios::binary) << builder.Build();
+  }
+  const std::string utf8Name =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA It\xE2\x80\x99s?\xF0\x9F\x98\x80";
+  const std::string otherName =
+      "?\xF3"
+      "d? It?s??";
 
   struct Case {
     const char* locale;
-    const std::string& banner;
+    bool utf8;
   };
-  const Case cases[] = {{"C", kAsciiBanner}, {"POSIX", kAsciiBanner}, {"C.UTF-8", kUtf8Banner}};
+  const Case cases[] = {{"C", false},      {"POSIX", false},     {"de_DE.ISO-8859-1", false},
+                        {"C.UTF-8", true}, {"en_US.utf8", true}, {"xx_YY.UTF-8@euro", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
-    ChildResult run = RunBinary({}, c.locale);
+    const std::string& banner = c.utf8 ? kUtf8Banner : kAsciiBanner;
+    ChildResult run = RunBinary({font.string()}, c.locale);
     ASSERT_TRUE(run.exited);
-    ASSERT_GE(run.err.size(), c.banner.size());
-    const std::string banner = run.err.substr(0, c.banner.size());
-    EXPECT_EQ(banner, c.banner);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, banner);
     std::istringstream rows(banner);
     for (std::string row; std::getline(rows, row);) {
       ASSERT_EQ(row.back(), '\r');
       row.pop_back();
       EXPECT_EQ(Columns(row), 79u) << row;
     }
+    std::istringstream lines(run.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(second, "Font family name: " + (c.utf8 ? utf8Name : otherName) + "\r");
   }
+  fs::remove(font);
+}
+
+// ---- through the shell ----------------------------------------------------------------------
+
+// A directory of the test's own, holding the sample font and whatever the script writes.
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("fontskim-sh-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(FONTSKIM_SAMPLE_FONT, dir_ / "sample.ttf");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the bash script in the directory with $FONTSKIM set, LC_ALL=C and the default SIGPIPE
+  // action; standard error goes to the file err.
+  ChildResult Run(const std::string& script) {
+    const std::string command = "cd '" + dir_.string() + "' && FONTSKIM='" + FONTSKIM_BINARY +
+                                "' LC_ALL=C bash -c '" + script + "' 2>err";
+    const int status = std::system(command.c_str());
+    ChildResult result;
+    result.exited = WIFEXITED(status);
+    result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
+    result.err = ReadWhole(dir_ / "err");
+    if (fs::exists(dir_ / "out")) result.out = ReadWhole(dir_ / "out");
+    return result;
+  }
+
+  std::string Report() { return RunBinary({(dir_ / "sample.ttf").string()}).out; }
+
+  fs::path dir_;
+};
+
+TEST_F(Shell, AFullDiskIsAFailedReport) {
+  ChildResult run = Run("\"$FONTSKIM\" sample.ttf >/dev/full");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, kAsciiBanner +
+                         "Can\x27t write the report.  Error code: 101\r\n"
+                         "Disk write error (the disk is full).\r\n");
+}
+
+TEST_F(Shell, AFileSizeLimitIsAFullDiskNotAKill) {
+  // Standard error reaches its file through cat, outside the limit.
+  ChildResult run =
+      Run("{ ulimit -f 0; \"$FONTSKIM\" sample.ttf >out; } 2>&1 | cat >&2; exit ${PIPESTATUS[0]}");
+  EXPECT_TRUE(run.exited);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, kAsciiBanner +
+                         "Can\x27t write the report.  Error code: 101\r\n"
+                         "Disk write error (the disk is full).\r\n");
+}
+
+TEST_F(Shell, AClosedStandardOutputIsAnInvalidHandle) {
+  ChildResult run = Run("\"$FONTSKIM\" sample.ttf >&-");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, kAsciiBanner +
+                         "Can\x27t write the report.  Error code: 6\r\n"
+                         "Invalid file handle.\r\n");
+}
+
+TEST_F(Shell, AClosedStandardOutputWithoutAReportHasNothingToReport) {
+  ChildResult run = Run("\"$FONTSKIM\" >&-");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, kAsciiBanner + kUsage);
+}
+
+TEST_F(Shell, AReaderThatTakesOneByteIsNoFailure) {
+  ChildResult run = Run("\"$FONTSKIM\" sample.ttf | head -c1 >out; exit ${PIPESTATUS[0]}");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, kAsciiBanner);
+  EXPECT_EQ(run.out, Report().substr(0, 1));
+}
+
+TEST_F(Shell, AFontFromAPipeGivesTheReportOfTheFile) {
+  ChildResult file = Run("\"$FONTSKIM\" /dev/stdin <sample.ttf >out");
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  for (const char* script : {"cat sample.ttf | \"$FONTSKIM\" /dev/stdin >out",
+                             "\"$FONTSKIM\" /dev/stdin < <(cat sample.ttf) >out"}) {
+    SCOPED_TRACE(script);
+    ChildResult pipe = Run(script);
+    EXPECT_EQ(pipe.exitCode, 0);
+    EXPECT_EQ(pipe.err, file.err);
+    EXPECT_EQ(pipe.out, file.out);
+  }
+}
+
+TEST_F(Shell, APipeIsReadUpTo650000Bytes) {
+  const std::string tooLarge = kAsciiBanner +
+                               "Can\x27t load the font.  Error code: 10002\r\n"
+                               "The file is too large for FONTSKIM to process.\r\n";
+  const auto pad = std::to_string(650'000 - fs::file_size(dir_ / "sample.ttf"));
+  // The font, then zeros up to the largest size: it loads.
+  ChildResult atLimit =
+      Run("{ cat sample.ttf; head -c " + pad + " /dev/zero; } | \"$FONTSKIM\" /dev/stdin >out");
+  EXPECT_EQ(atLimit.exitCode, 0) << atLimit.err;
+  EXPECT_EQ(atLimit.err, kAsciiBanner);
+  ChildResult over = Run("{ cat sample.ttf; head -c " + pad +
+                         " /dev/zero; echo; } | \"$FONTSKIM\" /dev/stdin >out");
+  EXPECT_EQ(over.exitCode, 1);
+  EXPECT_EQ(over.err, tooLarge);
+  EXPECT_EQ(over.out, "");
+  ChildResult zero = Run("\"$FONTSKIM\" /dev/zero >out");
+  EXPECT_EQ(zero.exitCode, 1);
+  EXPECT_EQ(zero.err, tooLarge);
+}
+
+TEST_F(Shell, AnEmptyPipeIsAnEmptyFile) {
+  const std::string notTrueType = kAsciiBanner +
+                                  "Can\x27t load the font.  Error code: 10005\r\n"
+                                  "The file doesn\x27t contain a TrueType font.\r\n";
+  for (const char* script : {": >empty; \"$FONTSKIM\" empty", ": | \"$FONTSKIM\" /dev/stdin",
+                             "\"$FONTSKIM\" /dev/null"}) {
+    SCOPED_TRACE(script);
+    ChildResult run = Run(script);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, notTrueType);
+  }
+}
+
+TEST_F(Shell, AFileReceivesTheWholeReport) {
+  ChildResult run = Run("\"$FONTSKIM\" sample.ttf >out");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, kAsciiBanner);
+  EXPECT_EQ(run.out.substr(0, 28), "File name:        SAMPLE.TTF");
+  const std::string last = "[00000350] \x27post\x27 table \x27isFixedPitch\x27: false\r\n";
+  ASSERT_GE(run.out.size(), last.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
 }
 
 }  // namespace

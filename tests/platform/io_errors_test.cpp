@@ -31,6 +31,20 @@ TEST(IoErrorNumber, MapsHostErrorsOntoTheReportedNumbers) {
   }
 }
 
+TEST(WriteErrorNumber, MapsFailedWritesOntoTheReportedNumbers) {
+  struct Case {
+    int hostError;
+    LoadStatus expected;
+  };
+  const Case cases[] = {
+      {ENOSPC, 101}, {EFBIG, 101},  {EDQUOT, 101}, {EBADF, 6},
+      {EIO, 154},    {EINVAL, 162}, {EROFS, 162},  {ENOENT, 162},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WriteErrorNumber(c.hostError), c.expected) << "errno " << c.hostError;
+  }
+}
+
 // Real files in a directory of this test's own.
 class PosixFiles : public ::testing::Test {
  protected:
