@@ -34,41 +34,52 @@ struct Frame {
 constexpr Frame kUtf8Frame = {"\u2554", "\u2550", "\u2557", "\u2551", "\u255A", "\u255D"};
 constexpr Frame kAsciiFrame = {"+", "=", "+", "|", "+", "+"};
 
-// A row of at most 79 characters, each of at most 3 bytes, and the line end.
-class BannerRow {
+// The four rows, each of 79 characters of at most 3 bytes and its line end.
+class BannerText {
  public:
-  void Append(std::string_view text, std::size_t times = 1) {
+  constexpr void Append(std::string_view text, std::size_t times = 1) {
     for (std::size_t i = 0; i < times; ++i) {
       for (char c : text) bytes_[length_++] = c;
     }
   }
-  std::string_view view() const { return {bytes_.data(), length_}; }
+  constexpr std::string_view view() const { return {bytes_.data(), length_}; }
 
  private:
-  std::array<char, std::size_t{79} * 3> bytes_{};
+  std::array<char, 4 * (std::size_t{79} * 3 + platform::kLineEnd.size())> bytes_{};
   std::size_t length_ = 0;
 };
 
-void WriteRule(platform::Platform& platform, std::string_view left, std::string_view horizontal,
-               std::string_view right) {
-  BannerRow row;
-  row.Append(left);
-  row.Append(horizontal, kBannerInnerWidth);
-  row.Append(right);
-  ConsoleLine(platform, {row.view()});
+constexpr void AppendRule(BannerText& banner, std::string_view left, std::string_view horizontal,
+                          std::string_view right) {
+  banner.Append(left);
+  banner.Append(horizontal, kBannerInnerWidth);
+  banner.Append(right);
+  banner.Append(platform::kLineEnd);
 }
 
 // The text centred between the verticals; an odd blank falls on the right.
-void WriteCentred(platform::Platform& platform, std::string_view vertical, std::string_view text) {
+constexpr void AppendCentred(BannerText& banner, std::string_view vertical, std::string_view text) {
   const std::size_t before = (kBannerInnerWidth - text.size()) / 2;
-  BannerRow row;
-  row.Append(vertical);
-  row.Append(" ", before);
-  row.Append(text);
-  row.Append(" ", kBannerInnerWidth - text.size() - before);
-  row.Append(vertical);
-  ConsoleLine(platform, {row.view()});
+  banner.Append(vertical);
+  banner.Append(" ", before);
+  banner.Append(text);
+  banner.Append(" ", kBannerInnerWidth - text.size() - before);
+  banner.Append(vertical);
+  banner.Append(platform::kLineEnd);
 }
+
+constexpr BannerText MakeBanner(const Frame& frame) {
+  BannerText banner;
+  AppendRule(banner, frame.downRight, frame.horizontal, frame.downLeft);
+  AppendCentred(banner, frame.vertical, kBannerTitle);
+  AppendCentred(banner, frame.vertical, kBannerNotice);
+  AppendRule(banner, frame.upRight, frame.horizontal, frame.upLeft);
+  return banner;
+}
+
+// Built by the compiler: the run only writes it.
+constexpr BannerText kUtf8Banner = MakeBanner(kUtf8Frame);
+constexpr BannerText kAsciiBanner = MakeBanner(kAsciiFrame);
 
 void StopOnReportFailure(platform::Platform& platform, std::string_view message) {
   StopRun(platform, 1, {message});
@@ -77,11 +88,7 @@ void StopOnReportFailure(platform::Platform& platform, std::string_view message)
 }  // namespace
 
 void WriteBanner(platform::Platform& platform) {
-  const Frame& frame = platform.LocaleIsUtf8() ? kUtf8Frame : kAsciiFrame;
-  WriteRule(platform, frame.downRight, frame.horizontal, frame.downLeft);
-  WriteCentred(platform, frame.vertical, kBannerTitle);
-  WriteCentred(platform, frame.vertical, kBannerNotice);
-  WriteRule(platform, frame.upRight, frame.horizontal, frame.upLeft);
+  platform.WriteConsole((platform.LocaleIsUtf8() ? kUtf8Banner : kAsciiBanner).view());
 }
 
 void ShowUsage(platform::Platform& platform) {
