@@ -34,7 +34,7 @@ struct FakeOptions {
   bool reportIsTerminal = false;
   // Bytes that reach ReportOut's destination before its writes fail with reportWriteError; a
   // reportWriteError of 0 is a reader that has gone away.
-  std::optional<std::size_t> reportRoom;
+  std::optional<std::size_t> reportRoom = std::nullopt;
   LoadStatus reportWriteError = 0;
   LoadStatus reportCloseError = 0;
   std::uint64_t heapAllowance = kHeapAllowance;
