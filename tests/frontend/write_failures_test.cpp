@@ -129,7 +129,7 @@ TEST(Stop, WritesOutTheReportBeforeItsOwnLines) {
   options.arguments = {"font.ttf"};
   platform::FakePlatform fake(options);
   fake.AddFile("font.ttf", font.Build());
-  auto run = platform::RunInProcess(fake);
+  auto run = frontend::RunInProcess(fake);
   EXPECT_EQ(run.exitCode, 1);
   ASSERT_FALSE(run.report.empty());
   EXPECT_EQ(fake.bothChannels(), Banner() + run.report + "Can't find the 'post' table.\r\n");
