@@ -47,10 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 that decide how the font is classified: weight, italic, width, family class,
 Panose and fixed pitch. Each value is shown raw and decoded into words, and
 each line begins with the field's offset in the file.")
-# Linked statically, the binary loads no shared library and so depends on no package: besides the
-# font it reads only the C library's locale files for setlocale, which every Debian system has,
-# and without them the banner is drawn in ASCII. Linked dynamically, dpkg-shlibdeps (package
-# dpkg-dev) names the libraries.
+# Linked statically, the binary loads no shared library and reads no file but the font (the
+# locale is taken from the environment's text), so it depends on no package. Linked
+# dynamically, dpkg-shlibdeps (package dpkg-dev) names the libraries.
 if(NOT FONTSKIM_STATIC)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
