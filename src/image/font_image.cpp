@@ -47,6 +47,11 @@ bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t s
   status = kLoaded;
   image.imageSize = static_cast<std::int32_t>(size);
   image.bytes = image.reserved ? platform.BlockMemory(image.blockAddress[0]) : nullptr;
+  // Blocks are 8-aligned, so without a guard the next table could start at the image's very
+  // next byte, and a stray read past the image would land in it unseen.
+  if (image.reserved) {
+    platform.GuardAfterBlock(image.blockAddress[image.lastBlock], image.blockSize[image.lastBlock]);
+  }
   return true;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/arena_heap.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/memory_checkers.h"
 
 namespace fontskim::platform {
 namespace {
@@ -15,8 +18,8 @@ constexpr Address kArenaBase = 0x10000;
 constexpr std::uint64_t kBlockAlignment = 8;
 constexpr std::uint64_t kMostBlocks = 64;
 
-std::uint64_t AlignUp(std::uint64_t n) {
-  return (n + kBlockAlignment - 1) & ~(kBlockAlignment - 1);
+std::uint64_t AlignUp(std::uint64_t n, std::uint64_t alignment = kBlockAlignment) {
+  return (n + alignment - 1) & ~(alignment - 1);
 }
 
 }  // namespace
@@ -24,10 +27,15 @@ std::uint64_t AlignUp(std::uint64_t n) {
 ArenaHeap::ArenaHeap(std::uint64_t allowance, std::uint64_t gapBetweenBlocks)
     : allowance_(allowance),
       gap_(gapBetweenBlocks),
-      capacity_(allowance + kMostBlocks * (AlignUp(gapBetweenBlocks) + kBlockAlignment)) {}
+      page_(static_cast<std::uint64_t>(getpagesize())),
+      capacity_(allowance + kMostBlocks * (AlignUp(gapBetweenBlocks) + kBlockAlignment) +
+                2 * page_) {}
 
 ArenaHeap::~ArenaHeap() {
-  if (memory_ != nullptr) munmap(memory_, capacity_);
+  if (memory_ == nullptr) return;
+  // The checkers' marks outlive the mapping: memory mapped here later must not inherit them.
+  MarkDefined(memory_, capacity_);
+  munmap(memory_, capacity_);
 }
 
 std::uint64_t ArenaHeap::LargestBlock() const {
@@ -37,27 +45,53 @@ std::uint64_t ArenaHeap::LargestBlock() const {
 }
 
 Address ArenaHeap::Obtain(std::uint64_t size) {
-  if (size == 0 || size > LargestBlock()) return kNoAddress;
+  const std::optional<std::uint64_t> start = Place(size);
+  if (!start) return kNoAddress;
+  MarkUsable(memory_ + *start, size);
+  return kArenaBase + *start;
+}
+
+Address ArenaHeap::ObtainZeroed(std::uint64_t size) {
+  const std::uint64_t fresh = everUsedTop_;
+  const std::optional<std::uint64_t> start = Place(size);
+  if (!start) return kNoAddress;
+  // Fresh anonymous pages read as zero; only what an earlier block may have written needs it.
+  unsigned char* bytes = memory_ + *start;
+  MarkDefined(bytes, size);
+  if (*start < fresh) std::memset(bytes, 0, std::min(size, fresh - *start));
+  return kArenaBase + *start;
+}
+
+std::optional<std::uint64_t> ArenaHeap::Place(std::uint64_t size) {
+  if (size == 0 || size > LargestBlock()) return std::nullopt;
   if (memory_ == nullptr) {
     // Reserved, not committed: pages cost memory only once they are written.
     void* area = mmap(nullptr, capacity_, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (area == MAP_FAILED) return kNoAddress;
+    if (area == MAP_FAILED) return std::nullopt;
     memory_ = static_cast<unsigned char*>(area);
+    MarkNoAccess(memory_, capacity_);
   }
-  std::uint64_t start = AlignUp(top_ == 0 ? 0 : top_ + gap_);
-  if (start > capacity_ || size > capacity_ - start) return kNoAddress;
+  const std::uint64_t start = AlignUp(top_ == 0 ? 0 : top_ + gap_);
+  if (start > capacity_ || size > capacity_ - start) return std::nullopt;
   top_ = start + size;
   inUse_ += size;
   peakInUse_ = std::max(peakInUse_, inUse_);
   everUsedTop_ = std::max(everUsedTop_, top_);
-  return kArenaBase + start;
+  return start;
 }
 
 void ArenaHeap::Return(Address block, std::uint64_t size) {
   if (block < kArenaBase) return;
+  const std::uint64_t start = block - kArenaBase;
+  MarkNoAccess(memory_ + start, size);
+  std::uint64_t footprint = size;
+  if (guarded_ && guarded_->start == start) {
+    footprint = guarded_->size;
+    RemoveGuard();
+  }
   inUse_ -= std::min(size, inUse_);
-  returnedBelowTop_.push_back({block - kArenaBase, size});
+  returnedBelowTop_.push_back({start, footprint});
   // Give the space back while the topmost block is among the returned ones.
   for (bool lowered = true; lowered;) {
     lowered = false;
@@ -81,14 +115,38 @@ unsigned char* ArenaHeap::Memory(Address block) const {
   return memory_ + (block - kArenaBase);
 }
 
-Address ArenaHeap::ObtainZeroed(std::uint64_t size) {
-  const std::uint64_t fresh = everUsedTop_;
-  Address block = Obtain(size);
-  if (block == kNoAddress) return kNoAddress;
-  // Fresh anonymous pages read as zero; only what an earlier block may have written needs it.
+void ArenaHeap::GuardAfter(Address block, std::uint64_t size) {
+  if (memory_ == nullptr || block < kArenaBase || guarded_) return;
   const std::uint64_t start = block - kArenaBase;
-  if (start < fresh) std::memset(Memory(block), 0, std::min(size, fresh - start));
-  return block;
+  const std::uint64_t end = start + size;
+  if (end != top_) return;
+  const std::uint64_t lastPage = AlignUp(end, page_);
+  const std::uint64_t guardEnd = lastPage + page_;
+  if (guardEnd > capacity_) return;
+  MarkNoAccess(memory_ + end, guardEnd - end);
+  // Without the page the checkers still see the guard; nothing else depends on it.
+  mprotect(memory_ + lastPage, page_, PROT_NONE);
+  guarded_ = Block{start, guardEnd - start};
+  top_ = guardEnd;
+}
+
+void ArenaHeap::RemoveGuard() {
+  const std::uint64_t lastPage = guarded_->start + guarded_->size - page_;
+  mprotect(memory_ + lastPage, page_, PROT_READ | PROT_WRITE);
+  guarded_.reset();
+}
+
+void ArenaHeap::Reset() {
+  if (memory_ == nullptr) return;
+  if (guarded_) RemoveGuard();
+  MarkUsable(memory_, everUsedTop_);
+  std::memset(memory_, 0, everUsedTop_);
+  MarkNoAccess(memory_, everUsedTop_);
+  top_ = 0;
+  everUsedTop_ = 0;
+  inUse_ = 0;
+  peakInUse_ = 0;
+  returnedBelowTop_.clear();
 }
 
 }  // namespace fontskim::platform

@@ -1,8 +1,11 @@
 // A heap budget over one reserved area: blocks obtained one after another lie back to back, and
-// "the largest block the heap can supply" is what is left of the allowance.
+// "the largest block the heap can supply" is what is left of the allowance. Only the blocks held
+// can be read: the memory checkers see the free space as unreadable, and a guard can follow the
+// topmost block.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -30,15 +33,27 @@ class ArenaHeap {
   Address ObtainZeroed(std::uint64_t size);
   void Return(Address block, std::uint64_t size);
   unsigned char* Memory(Address block) const;
+  // Keeps the bytes after the topmost block unreadable until that block is returned: a guard
+  // of one to two pages outside the allowance, the last page inaccessible in every build, the
+  // whole guard to the memory checkers. The next block starts after it.
+  void GuardAfter(Address block, std::uint64_t size);
+  // Back to the state of a new heap, keeping the mapping: every block is gone, the memory is
+  // zero and unreadable again.
+  void Reset();
 
  private:
   struct Block {
-    Address start;
+    std::uint64_t start;
     std::uint64_t size;
   };
 
+  // Where a block of size bytes goes, now taken; none when it does not fit.
+  std::optional<std::uint64_t> Place(std::uint64_t size);
+  void RemoveGuard();
+
   std::uint64_t allowance_;
   std::uint64_t gap_;
+  std::uint64_t page_;
   std::uint64_t capacity_;
   unsigned char* memory_ = nullptr;  // reserved on first use
   std::uint64_t top_ = 0;            // offset of the first free byte
@@ -46,6 +61,7 @@ class ArenaHeap {
   std::uint64_t inUse_ = 0;
   std::uint64_t peakInUse_ = 0;
   std::vector<Block> returnedBelowTop_;
+  std::optional<Block> guarded_;  // the block with a guard after it, the guard included
 };
 
 }  // namespace fontskim::platform

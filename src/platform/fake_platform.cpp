@@ -8,7 +8,8 @@
 namespace fontskim::platform {
 
 FakePlatform::FakePlatform(FakeOptions options)
-    : ArenaPlatform(options.heapAllowance, options.heapGap), options_(std::move(options)) {}
+    : ArenaPlatform(options.heapAllowance, options.heapGap, options.heap),
+      options_(std::move(options)) {}
 
 void FakePlatform::WriteReport(std::string_view text) {
   reportWritten_ = true;

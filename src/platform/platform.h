@@ -71,6 +71,9 @@ class Platform {
   virtual void ReturnBlock(Address block, std::uint64_t size) = 0;
   // The memory behind an obtained block; valid until the block is returned.
   virtual unsigned char* BlockMemory(Address block) = 0;
+  // Makes what follows the topmost block unreadable until it is returned, outside the budget,
+  // so that a read past the block's end is caught.
+  virtual void GuardAfterBlock(Address block, std::uint64_t size) = 0;
 
   // Ends the run with the exit code. ReportOut is not flushed here: the stop's sequence is the
   // caller's.

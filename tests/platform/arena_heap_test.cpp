@@ -154,5 +154,55 @@ TEST(ArenaHeap, NoAddressNamesNoBlock) {
   EXPECT_EQ(heap.LargestBlock(), kBlock);
 }
 
+TEST(ArenaHeap, AGuardAfterTheTopmostBlockCostsNothingOfTheAllowance) {
+  ArenaHeap heap(1'000'000);
+  const Address image = heap.Obtain(kBlock);
+  heap.GuardAfter(image, kBlock);
+  EXPECT_EQ(heap.LargestBlock(), 1'000'000u - kBlock);
+  const Address rest = heap.Obtain(1'000'000u - kBlock);
+  ASSERT_NE(rest, kNoAddress);
+  EXPECT_GT(rest, image + kBlock + 4'095);  // past a whole page
+  heap.Return(rest, 1'000'000u - kBlock);
+  heap.Return(image, kBlock);
+  EXPECT_EQ(heap.LargestBlock(), 1'000'000u);
+  EXPECT_EQ(heap.Obtain(1'000'000), image);
+}
+
+TEST(ArenaHeap, OnlyTheTopmostBlockGetsAGuard) {
+  ArenaHeap heap(3 * kBlock);
+  const Address a = heap.Obtain(kBlock);
+  const Address b = heap.Obtain(kBlock);
+  heap.GuardAfter(a, kBlock);  // b lies right after a: nothing changes
+  EXPECT_EQ(heap.Obtain(kBlock), b + kBlock);
+}
+
+TEST(ArenaHeap, ReturningTheGuardedBlockMakesItsGuardUsableAgain) {
+  ArenaHeap heap(1'000'000);
+  const Address image = heap.Obtain(100);
+  heap.GuardAfter(image, 100);
+  heap.Return(image, 100);
+  const Address big = heap.Obtain(3 * 4'096);
+  ASSERT_EQ(big, image);
+  std::memset(heap.Memory(big), 0x5A, 3 * 4'096);  // over the former guard page
+  EXPECT_EQ(heap.Memory(big)[2 * 4'096], 0x5A);
+}
+
+TEST(ArenaHeap, AResetHeapIsANewOne) {
+  ArenaHeap heap(1'000'000);
+  const Address image = heap.Obtain(5'000);
+  std::memset(heap.Memory(image), 0xAB, 5'000);
+  heap.GuardAfter(image, 5'000);
+  const Address table = heap.Obtain(20'000);
+  std::memset(heap.Memory(table), 0xCD, 20'000);
+
+  heap.Reset();  // with both blocks still held
+  EXPECT_EQ(heap.LargestBlock(), 1'000'000u);
+  EXPECT_EQ(heap.PeakInUse(), 0u);
+  const Address again = heap.Obtain(40'000);
+  ASSERT_EQ(again, image);
+  const unsigned char* bytes = heap.Memory(again);
+  EXPECT_EQ(std::count(bytes, bytes + 40'000, 0), 40'000);
+}
+
 }  // namespace
 }  // namespace fontskim::platform

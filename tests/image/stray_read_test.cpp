@@ -1,0 +1,78 @@
+// A read that strays past the image must not go unseen: the sanitizer build reports a read of
+// the image's next byte, and every build faults in the guard page after it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "image/font_image.h"
+#include "image/image_bytes.h"
+#include "platform/fake_platform.h"
+#include "platform/memory_checkers.h"
+
+namespace fontskim::image {
+namespace {
+
+// The image of a file of size bytes, with a block obtained after it as the character map is.
+class LoadedImage {
+ public:
+  explicit LoadedImage(std::size_t size) {
+    platform_.AddFile("font.ttf", std::string(size, 'x'));
+    LoadStatus status = 0;
+    const platform::FileHandle file = platform_.OpenFile("font.ttf", status);
+    ReadImage(image_, platform_, file, status);
+    EXPECT_EQ(status, 0);
+    following_ = platform_.ObtainZeroedBlock(64);
+  }
+
+  const FontImage& image() const { return image_; }
+  // The byte at offset at from the image's first one, read without any check.
+  unsigned char RawByte(std::size_t at) const {
+    return *static_cast<const volatile unsigned char*>(image_.bytes + at);
+  }
+  const unsigned char* following() { return platform_.BlockMemory(following_); }
+
+ private:
+  platform::FakePlatform platform_;
+  FontImage image_;
+  Address following_ = kNoAddress;
+};
+
+// Sizes at which the next block could start right after the image (a multiple of the heap's
+// 8-byte alignment, or of the page) and in the middle of an alignment unit, in one block and in
+// several.
+constexpr std::size_t kSizes[] = {8, 13, 64, 4'096, 65'000, 65'003, 130'000};
+
+TEST(StrayRead, TheImageAndTheNextBlockDoNotTouch) {
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    LoadedImage loaded(size);
+    EXPECT_GT(loaded.following(), loaded.image().bytes + size);
+    EXPECT_EQ(loaded.RawByte(size - 1), 'x');
+  }
+}
+
+#ifdef FONTSKIM_ADDRESS_SANITIZER
+TEST(StrayReadDeathTest, OneBytePastTheImageIsReported) {
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    LoadedImage loaded(size);
+    EXPECT_DEATH(loaded.RawByte(size), "AddressSanitizer: use-after-poison");
+  }
+}
+#endif
+
+TEST(StrayReadDeathTest, TheGuardPageFaultsInEveryBuild) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  for (std::size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    LoadedImage loaded(size);
+    const std::size_t guardPage = (size + page - 1) / page * page;
+    EXPECT_DEATH(loaded.RawByte(guardPage), "");
+  }
+}
+
+}  // namespace
+}  // namespace fontskim::image
