@@ -12,10 +12,12 @@
 
 namespace fontskim::image {
 
-// Big-endian values at offset at of bytes that the accessor has already checked.
+// Big-endian values at offset at of bytes that the accessor has already checked. The span
+// checks itself where the library's assertions are on (the sanitizer and debug builds): a
+// caller asking for more than was checked aborts here.
 inline std::uint16_t BigEndian16(std::span<const unsigned char> bytes, std::size_t at) {
   std::uint16_t value;
-  std::memcpy(&value, &bytes[at], 2);
+  std::memcpy(&value, bytes.subspan(at, 2).data(), 2);
   return std::endian::native == std::endian::big ? value : __builtin_bswap16(value);
 }
 inline std::uint32_t BigEndian32(std::span<const unsigned char> bytes, std::size_t at) {

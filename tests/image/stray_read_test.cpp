@@ -1,5 +1,6 @@
 // A read that strays past the image must not go unseen: the sanitizer build reports a read of
-// the image's next byte, and every build faults in the guard page after it.
+// the image's next byte, every build faults in the guard page after it, and the checked builds
+// abort where a caller reads more of a span than the accessor handed out.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -73,6 +74,27 @@ TEST(StrayReadDeathTest, TheGuardPageFaultsInEveryBuild) {
     EXPECT_DEATH(loaded.RawByte(guardPage), "");
   }
 }
+
+#ifdef _GLIBCXX_ASSERTIONS
+TEST(StrayReadDeathTest, ReadingMoreThanTheAccessorCheckedAborts) {
+  LoadedImage loaded(16);
+  const FontImage& image = loaded.image();
+  const Address last = ImageAddress(image, 15);
+  const std::span<const unsigned char> oneByte = *ReadBytes(image, last, 1);
+  const std::span<const unsigned char> threeBytes = *ReadBytes(image, AdvanceAddress(last, -2), 3);
+  const std::span<const unsigned char> rest = RestOfImage(image, AdvanceAddress(last, -1));
+  // What was checked can be read.
+  EXPECT_EQ(oneByte[0], 'x');
+  EXPECT_EQ(BigEndian16(threeBytes, 1), 0x7878);
+  EXPECT_EQ(BigEndian16(rest, 0), 0x7878);
+  EXPECT_DEATH(BigEndian16(oneByte, 0), "Assertion");
+  EXPECT_DEATH(BigEndian16(threeBytes, 2), "Assertion");
+  EXPECT_DEATH(BigEndian16(rest, 1), "Assertion");
+  EXPECT_DEATH(BigEndian32(threeBytes, 0), "Assertion");
+  EXPECT_DEATH(static_cast<void>(oneByte[1]), "Assertion");
+  EXPECT_DEATH(static_cast<void>(threeBytes.subspan(2, 2)), "Assertion");
+}
+#endif
 
 }  // namespace
 }  // namespace fontskim::image
