@@ -136,7 +136,9 @@ void ArenaHeap::RemoveGuard() {
   guarded_.reset();
 }
 
-void ArenaHeap::Reset() {
+void ArenaHeap::Reset(std::uint64_t allowance, std::uint64_t gapBetweenBlocks) {
+  allowance_ = allowance;
+  gap_ = gapBetweenBlocks;
   if (memory_ == nullptr) return;
   if (guarded_) RemoveGuard();
   MarkUsable(memory_, everUsedTop_);

@@ -37,9 +37,10 @@ class ArenaHeap {
   // of one to two pages outside the allowance, the last page inaccessible in every build, the
   // whole guard to the memory checkers. The next block starts after it.
   void GuardAfter(Address block, std::uint64_t size);
-  // Back to the state of a new heap, keeping the mapping: every block is gone, the memory is
-  // zero and unreadable again.
-  void Reset();
+  // Back to the state of a new heap with this allowance and gap, keeping the mapping: every
+  // block is gone, the memory is zero and unreadable again. Neither may exceed what the heap
+  // was made with; blocks never reach past the mapping.
+  void Reset(std::uint64_t allowance, std::uint64_t gapBetweenBlocks = 0);
 
  private:
   struct Block {

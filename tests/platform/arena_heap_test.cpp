@@ -195,13 +195,20 @@ TEST(ArenaHeap, AResetHeapIsANewOne) {
   const Address table = heap.Obtain(20'000);
   std::memset(heap.Memory(table), 0xCD, 20'000);
 
-  heap.Reset();  // with both blocks still held
+  heap.Reset(1'000'000);  // with both blocks still held
   EXPECT_EQ(heap.LargestBlock(), 1'000'000u);
   EXPECT_EQ(heap.PeakInUse(), 0u);
   const Address again = heap.Obtain(40'000);
   ASSERT_EQ(again, image);
   const unsigned char* bytes = heap.Memory(again);
   EXPECT_EQ(std::count(bytes, bytes + 40'000, 0), 40'000);
+
+  // A smaller allowance and a gap hold from the next block on.
+  heap.Reset(100'000, 16);
+  EXPECT_EQ(heap.LargestBlock(), 100'000u);
+  const Address first = heap.Obtain(1'000);
+  EXPECT_EQ(heap.Obtain(1'000), first + 1'016);
+  EXPECT_EQ(heap.LargestBlock(), 98'000u);
 }
 
 }  // namespace
