@@ -7,12 +7,29 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "frontend/in_process.h"
 
 namespace {
 
 constexpr std::string_view kFontName = "font.ttf";
+
+// The fuzzing build shrinks the heap, so that a font whose character map fills it costs
+// milliseconds, not a second, and still reaches the refusals for want of room. The replay in
+// the test suite keeps the program's own budget.
+#ifdef FONTSKIM_FUZZ_HEAP_ALLOWANCE
+constexpr std::uint64_t kAllowance = FONTSKIM_FUZZ_HEAP_ALLOWANCE;
+#else
+constexpr std::uint64_t kAllowance = fontskim::platform::kHeapAllowance;
+#endif
+
+// One mapping for every input, reset before each, so that no input inherits another's state.
+fontskim::platform::ArenaHeap& FreshHeap() {
+  static fontskim::platform::ArenaHeap heap(kAllowance);
+  heap.Reset(kAllowance);
+  return heap;
+}
 
 // Aborts, so that the fuzzer keeps the input, naming the check that failed.
 void Check(bool condition, const char* what, int line) {
@@ -133,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using fontskim::frontend::RunResult;
   FakeOptions options;
   options.arguments = {std::string(kFontName)};
-  FakePlatform platform(options);
+  options.heap = &FreshHeap();
+  FakePlatform platform(std::move(options));
   platform.AddFile(std::string(kFontName), std::string(reinterpret_cast<const char*>(data), size));
 
   const RunResult result = RunInProcess(platform);
@@ -145,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   REQUIRE(EndsWithLineEnd(result.report));
   // A failed load frees everything it obtained.
   if (result.console.find("Can't load the font.") != std::string::npos) {
-    REQUIRE(platform.heap().LargestBlock() == kHeapAllowance);
+    REQUIRE(platform.heap().LargestBlock() == kAllowance);
     REQUIRE(result.report.empty());
   }
   FieldLineCheck(data, size).CheckReport(result.report);

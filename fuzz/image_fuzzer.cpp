@@ -20,6 +20,21 @@ using namespace fontskim;
 
 constexpr std::size_t kHeaderSize = 8;
 
+// The fuzzing build's smaller heap, as in the whole-program target.
+#ifdef FONTSKIM_FUZZ_HEAP_ALLOWANCE
+constexpr std::uint64_t kAllowance = FONTSKIM_FUZZ_HEAP_ALLOWANCE;
+#else
+constexpr std::uint64_t kAllowance = platform::kHeapAllowance;
+#endif
+constexpr std::uint64_t kGap = 8;
+
+// One mapping for every input, reset before each to the heap the input chooses.
+platform::ArenaHeap& FreshHeap(std::uint64_t allowance, std::uint64_t gap) {
+  static platform::ArenaHeap heap(kAllowance, kGap);
+  heap.Reset(allowance, gap);
+  return heap;
+}
+
 // Aborts, so that the fuzzer keeps the input, naming the check that failed.
 void Check(bool condition, const char* what, int line) {
   if (condition) return;
@@ -56,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < kHeaderSize) return 0;
   platform::FakeOptions options;
   // A small allowance reaches the too-large refusals; a gap, the adjacency check.
-  options.heapAllowance = (data[0] & 1) ? std::uint64_t{data[1]} * 4096 : platform::kHeapAllowance;
-  options.heapGap = (data[0] & 2) ? 8 : 0;
+  const std::uint64_t allowance = (data[0] & 1) ? std::uint64_t{data[1]} * 4096 : kAllowance;
+  options.heap = &FreshHeap(allowance, (data[0] & 2) ? kGap : 0);
   const std::size_t patternLength = data[2] % 16;
   const std::int64_t start = Signed16(data + 3);
   const std::int64_t last = Signed16(data + 5);
@@ -77,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (status != 0) {
     // A refused image gives back every block it obtained.
     REQUIRE(loaded == 0 && !image.loaded && !image.reserved);
-    REQUIRE(platform.heap().LargestBlock() == options.heapAllowance);
+    REQUIRE(platform.heap().LargestBlock() == allowance);
     return 0;
   }
   REQUIRE(image.loaded && static_cast<std::size_t>(loaded) == file.size());
@@ -119,6 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   image::ReleaseImage(image, platform);
-  REQUIRE(platform.heap().LargestBlock() == options.heapAllowance);
+  REQUIRE(platform.heap().LargestBlock() == allowance);
   return 0;
 }
