@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -181,10 +182,11 @@ TEST(ArenaHeap, ReturningTheGuardedBlockMakesItsGuardUsableAgain) {
   const Address image = heap.Obtain(100);
   heap.GuardAfter(image, 100);
   heap.Return(image, 100);
-  const Address big = heap.Obtain(3 * 4'096);
+  constexpr std::size_t kPage = 4'096;
+  const Address big = heap.Obtain(3 * kPage);
   ASSERT_EQ(big, image);
-  std::memset(heap.Memory(big), 0x5A, 3 * 4'096);  // over the former guard page
-  EXPECT_EQ(heap.Memory(big)[2 * 4'096], 0x5A);
+  std::memset(heap.Memory(big), 0x5A, 3 * kPage);  // over the former guard page
+  EXPECT_EQ(heap.Memory(big)[2 * kPage], 0x5A);
 }
 
 TEST(ArenaHeap, AResetHeapIsANewOne) {
