@@ -285,31 +285,29 @@ class Shell : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(Shell, AFullDiskIsAFailedReport) {
-  ChildResult run = Run("\"$FONTSKIM\" sample.ttf >/dev/full");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, kAsciiBanner +
-                         "Can\x27t write the report.  Error code: 101\r\n"
-                         "Disk write error (the disk is full).\r\n");
-}
-
-TEST_F(Shell, AFileSizeLimitIsAFullDiskNotAKill) {
-  // Standard error reaches its file through cat, outside the limit.
-  ChildResult run =
-      Run("{ ulimit -f 0; \"$FONTSKIM\" sample.ttf >out; } 2>&1 | cat >&2; exit ${PIPESTATUS[0]}");
-  EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, kAsciiBanner +
-                         "Can\x27t write the report.  Error code: 101\r\n"
-                         "Disk write error (the disk is full).\r\n");
-}
-
-TEST_F(Shell, AClosedStandardOutputIsAnInvalidHandle) {
-  ChildResult run = Run("\"$FONTSKIM\" sample.ttf >&-");
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.err, kAsciiBanner +
-                         "Can\x27t write the report.  Error code: 6\r\n"
-                         "Invalid file handle.\r\n");
+TEST_F(Shell, AFailedReportWriteIsReportedAtTheStop) {
+  struct Case {
+    const char* command;
+    const char* shown;  // the error line and its message
+  };
+  const Case cases[] = {
+      {"\"$FONTSKIM\" sample.ttf >/dev/full",
+       "Can\x27t write the report.  Error code: 101\r\nDisk write error (the disk is full).\r\n"},
+      // A file-size limit is a full disk, not a kill; standard error reaches its file through
+      // cat, outside the limit.
+      {"{ ulimit -f 0; \"$FONTSKIM\" sample.ttf >out; } 2>&1 | cat >&2; exit ${PIPESTATUS[0]}",
+       "Can\x27t write the report.  Error code: 101\r\nDisk write error (the disk is full).\r\n"},
+      // A closed standard output is not replaced: the writes fail on an invalid handle.
+      {"\"$FONTSKIM\" sample.ttf >&-",
+       "Can\x27t write the report.  Error code: 6\r\nInvalid file handle.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ChildResult run = Run(c.command);
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, kAsciiBanner + c.shown);
+  }
 }
 
 TEST_F(Shell, AClosedStandardOutputWithoutAReportHasNothingToReport) {
