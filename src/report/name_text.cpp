@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "image/image_bytes.h"
+
 namespace fontskim::report {
 namespace {
 
@@ -41,9 +43,7 @@ void AppendUtf8(std::uint32_t c, NameText& text) {
 void DecodeName(std::span<const unsigned char> units, bool utf8, NameText& text) {
   text.Clear();
   const std::size_t n = std::min(units.size() / 2, kMaxNameUnits);
-  auto unit = [&](std::size_t k) -> std::uint32_t {
-    return (std::uint32_t{units[2 * k]} << 8) | units[2 * k + 1];
-  };
+  auto unit = [&](std::size_t k) -> std::uint32_t { return image::BigEndian16(units, 2 * k); };
   for (std::size_t k = 0; k < n; ++k) {
     std::uint32_t c = unit(k);
     if (IsHighSurrogate(c) && k + 1 < n && IsLowSurrogate(unit(k + 1))) {
