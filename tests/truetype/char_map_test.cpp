@@ -118,6 +118,96 @@ TEST(BuildCharMap, RefusedFontsShowTheirCodeAndMessage) {
   }
 }
 
+// Each read of the character map at the file's very end: cut 0 ends the file on the read's last
+// byte, which loads; cut 1 takes that byte away, which refuses the font.
+TEST(BuildCharMap, EachReadMayEndOnTheFilesLastByte) {
+  struct Case {
+    const char* what;
+    FontBuilder font;  // 'cmap' last
+    std::size_t cut;
+    LoadStatus status;
+    Pairs pairs;  // the map, when the font loads
+  };
+  const std::string format0 = Format0Subtable();
+  const std::string good4 = Format4Subtable({{0x41, 0x42, 1}, kEnd});
+  const Pairs goodPairs = {{0x41, 0x42}, {0x42, 0x43}};
+  auto cmapLast = [](const std::string& cmap) {
+    FontBuilder font = StandardFont();
+    font.Remove("cmap").Set("cmap", cmap);
+    return font;
+  };
+  // The records last: both subtables lie in a table just before 'cmap', at negative offsets.
+  FontBuilder recordsLast = StandardFont();
+  recordsLast.Remove("cmap").Set("subs", format0 + good4).Set("cmap", "");
+  const auto subs = static_cast<std::uint32_t>(recordsLast.OffsetOf("subs"));
+  const auto cmap = static_cast<std::uint32_t>(recordsLast.OffsetOf("cmap"));
+  Bytes records;
+  records.U16(0).U16(2).U16(1).U16(0).U32(subs - cmap).U16(3).U16(1).U32(subs + 262 - cmap);
+  recordsLast.Set("cmap", records);
+  const FontBuilder macLast = cmapLast(CmapTable({{3, 1, good4}, {1, 0, format0}}));
+  const FontBuilder microsoftLast = cmapLast(CmapTable({{1, 0, format0}, {3, 1, good4}}));
+  // Glyph 0x41 is found in glyphIdArray[0], the subtable's last two bytes; the same placed by
+  // counting, the segments out of order.
+  const FontBuilder placeLast = cmapLast(
+      CmapTable({{1, 0, format0}, {3, 1, Format4Subtable({{0x41, 0x41, 0, 4}, kEnd}, {0x1234})}}));
+  const FontBuilder placeLastOutOfOrder = cmapLast(
+      CmapTable({{1, 0, format0},
+                 {3, 1, Format4Subtable({{0x50, 0x50}, {0x41, 0x41, 0, 4}, kEnd}, {0x1234})}}));
+
+  const std::vector<Case> cases = {
+      {"the last encoding record", recordsLast, 0, 0, goodPairs},
+      {"the last encoding record cut", recordsLast, 1, 10009, {}},
+      {"the Macintosh subtable", macLast, 0, 0, goodPairs},
+      {"the Macintosh subtable cut", macLast, 1, 10008, {}},
+      {"the Microsoft arrays", microsoftLast, 0, 0, goodPairs},
+      {"the Microsoft arrays cut", microsoftLast, 1, 10010, {}},
+      {"a glyphIdArray place", placeLast, 0, 0, {{0x41, 0x1234}}},
+      {"a glyphIdArray place cut", placeLast, 1, 10010, {}},
+      {"a glyphIdArray place, out of order",
+       placeLastOutOfOrder,
+       0,
+       0,
+       {{0x41, 0x1234}, {0x50, 0x50}}},
+      {"a glyphIdArray place cut, out of order", placeLastOutOfOrder, 1, 10010, {}},
+  };
+  for (const Case& c : cases) {
+    std::string file = c.font.Build();
+    const std::string table = TableBytes(file, "cmap");
+    file.resize(c.font.OffsetOf("cmap") + table.size() - c.cut);
+    OpenedFont open(file);
+    EXPECT_EQ(open.status, c.status) << c.what;
+    EXPECT_EQ(CharMapOf(open), c.pairs) << c.what;
+    if (c.status == 0) {
+      EXPECT_EQ(open.font.MacGlyphMap[255], 255 - 32) << c.what;
+    }
+  }
+}
+
+// Records past their count are not read, even when they lie inside the file and would match.
+TEST(BuildCharMap, OnlyTheCountedEncodingRecordsAreRead) {
+  struct Case {
+    const char* what;
+    std::string cmap;
+    unsigned count;
+    LoadStatus status;
+  };
+  const std::string format0 = Format0Subtable();
+  const std::string good4 = Format4Subtable({{0x41, 0x41}, kEnd});
+  const std::vector<Case> cases = {
+      {"(1,0) just past the count", CmapTable({{3, 1, good4}, {1, 0, format0}}), 1, 10007},
+      {"(1,0) the last counted", CmapTable({{3, 1, good4}, {1, 0, format0}}), 2, 0},
+      {"(3,1) just past the count", CmapTable({{1, 0, format0}, {3, 1, good4}}), 1, 10009},
+      {"(3,0) just past the count", CmapTable({{1, 0, format0}, {3, 0, good4}}), 1, 10009},
+      {"(3,0) the last counted", CmapTable({{1, 0, format0}, {3, 0, good4}}), 2, 0},
+  };
+  for (const Case& c : cases) {
+    Bytes cmap;
+    cmap.Raw(c.cmap);
+    cmap.SetU16(2, c.count);
+    EXPECT_EQ(OpenedFont(FontWithCmap(cmap)).status, c.status) << c.what;
+  }
+}
+
 TEST(BuildCharMap, GlyphIdPlaceOutsideTheFileFreesTheCharMap) {
   const std::string file = WithTableLast(
       "cmap", CmapTable({{1, 0, Format0Subtable()},
