@@ -181,6 +181,48 @@ TEST(ReadPostNames, WhatLiesPastTheFilesEndStaysUnnamed) {
   EXPECT_EQ(NamesOf(lengthOnly), (Names{".notdef", "alpha", "[unnamed]", "[unnamed]"}));
 }
 
+// 'post' last, the file ending cut bytes before its end: names and index entries that end on the
+// file's last byte, and one byte across.
+TEST(ReadPostNames, WhatEndsOnTheFilesLastByteIsRead) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> glyphNameIndex;
+    Names names;
+    std::size_t cut;
+    Names expected;
+  };
+  const std::vector<Case> cases = {
+      {"the last name whole",
+       {258, 258, 259, 259},
+       {"alpha", "beta"},
+       0,
+       {".notdef", "alpha", "beta", "beta"}},
+      {"the last name one byte short",
+       {258, 258, 259, 259},
+       {"alpha", "beta"},
+       1,
+       {".notdef", "alpha", "[unnamed]", "[unnamed]"}},
+      {"a name past the last one asked for",
+       {258, 258, 259, 260},
+       {"alpha", "beta"},
+       0,
+       {".notdef", "alpha", "beta", "[unnamed]"}},
+      {"258 the highest index asked for",
+       {0, 258, 5, 258},
+       {"x"},
+       0,
+       {".notdef", "x", "[unnamed]", "x"}},
+      {"index entries to the last byte, no names", {0, 1, 2, 3}, {}, 0, Unnamed(4)},
+      {"own indices to the last byte, no names", {258, 259, 258, 259}, {}, 0, Unnamed(4)},
+  };
+  const FontBuilder fourGlyphs = StandardFont().Set("maxp", MaxpTable(4));
+  for (const Case& c : cases) {
+    OpenedFont open(WithTableLast("post", Post2(c.glyphNameIndex, c.names), c.cut, fourGlyphs));
+    EXPECT_EQ(open.status, 0) << c.what;
+    EXPECT_EQ(NamesOf(open), c.expected) << c.what;
+  }
+}
+
 // Glyphs asking in any order, for a name anywhere among the names or past the last one, each get
 // their own.
 TEST(ReadPostNames, NamesAreFoundWhateverOrderTheGlyphsAskIn) {
