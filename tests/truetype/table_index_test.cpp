@@ -284,6 +284,38 @@ TEST(OpenFont, DirectoryLongerThanTheFileIsReadAsFarAsItFits) {
   EXPECT_EQ(OpenedFont(cutDirectory).status, 10006);
 }
 
+// numTables says fewer records than the directory holds: the record just past the count is
+// not read, for the known tables nor for any other tag.
+TEST(OpenFont, RecordsPastTheCountAreNotRead) {
+  struct Case {
+    const char* what;
+    unsigned numTables;
+    LoadStatus status;
+    bool postFound;
+    bool kernFound;
+  };
+  // The standard tables, 'post' last of them, then 'kern'.
+  const std::string file = StandardFont().Add("kern", Filler('k')).Build();
+  ASSERT_EQ(RecordIndex(file, "post"), 9);
+  ASSERT_EQ(RecordIndex(file, "kern"), 10);
+  const std::vector<Case> cases = {
+      {"every record", 11, 0, true, true},
+      {"'kern' just past the count", 10, 0, true, false},
+      {"'post' just past the count", 9, 0, false, false},
+      {"'name' just past the count", 8, 10006, false, false},
+  };
+  for (const Case& c : cases) {
+    Bytes patched;
+    patched.Raw(file);
+    patched.SetU16(4, c.numTables);
+    OpenedFont open(patched);
+    EXPECT_EQ(open.status, c.status) << c.what;
+    if (c.status != 0) continue;
+    EXPECT_EQ(Find(open, "post").found, c.postFound) << c.what;
+    EXPECT_EQ(Find(open, "kern").found, c.kernFound) << c.what;
+  }
+}
+
 TEST(OpenFont, MissingOrShortMaxpGivesNoGlyphs) {
   OpenedFont noMaxp(StandardFont().Remove("maxp").Build());
   EXPECT_EQ(noMaxp.status, 0);
