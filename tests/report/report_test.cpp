@@ -389,7 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PostCase{0x00010000, "1.0000"}, PostCase{0xFFFF0000, "-1.0000"},
                       PostCase{0xFFFF8000, "-0.5000"}, PostCase{0x0000C000, "0.7500"},
                       PostCase{0x80000000, "-32768.0000"}, PostCase{0x7FFFFFFF, "32768.0000"},
-                      PostCase{0x7FFF0000, "32767.0000"}, PostCase{0x80000001, "-32768.0000"}));
+                      PostCase{0x7FFF0000, "32767.0000"}, PostCase{0x80000001, "-32768.0000"},
+                      // 2,415 / 65,536 = 0.036849976: the nearest value below a halfway case.
+                      PostCase{0x0000096F, "0.0368"}, PostCase{0xFFFFF691, "-0.0368"}));
 
 class FixedPitch : public ::testing::TestWithParam<PostCase> {};
 
