@@ -354,6 +354,11 @@ TEST_F(Shell, APipeIsReadUpTo650000Bytes) {
   ChildResult zero = Run("\"$FONTSKIM\" /dev/zero >out");
   EXPECT_EQ(zero.exitCode, 1);
   EXPECT_EQ(zero.err, tooLarge);
+  // One byte over the largest size is read, and no more: the rest stays in the pipe.
+  ChildResult rest =
+      Run("head -c 700000 /dev/zero | { \"$FONTSKIM\" /dev/stdin >/dev/null 2>&1; wc -c >out; }");
+  EXPECT_EQ(rest.exitCode, 0);
+  EXPECT_EQ(rest.out, "49999\n");
 }
 
 TEST_F(Shell, AnEmptyPipeIsAnEmptyFile) {
