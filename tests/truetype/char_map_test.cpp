@@ -331,6 +331,30 @@ TEST(WalkSegments, FollowsEachSegmentsBounds) {
   EXPECT_EQ(MapOf({{0x41, 0x41, 2}, kEnd}), (Pairs{{0x41, 0x43}}));
 }
 
+// Past the last segment the arrays hold other fields: a walk one segment too far would take the
+// reserved pad as an end code and idDelta[0] as a start code. Here they make the codes 0x100 to
+// 0x200, so such a walk would be seen, on the path of segments in order and on the counting one.
+TEST(WalkSegments, OnlyTheCountedSegmentsAreWalked) {
+  struct Case {
+    const char* what;
+    std::vector<Segment> segments;
+    Pairs pairs;
+  };
+  const std::vector<Case> cases = {
+      {"in order", {{0x41, 0x42, 0x100}, kEnd}, {{0x41, 0x141}, {0x42, 0x142}}},
+      {"out of order", {{0x50, 0x50, 0x100}, {0x41, 0x41}, kEnd}, {{0x41, 0x41}, {0x50, 0x150}}},
+  };
+  for (const Case& c : cases) {
+    Bytes subtable;
+    subtable.Raw(Format4Subtable(c.segments));
+    subtable.SetU16(14 + 2 * c.segments.size(), 0x200);  // the reserved pad
+    OpenedFont open(FontWithCmap(CmapTable({{1, 0, Format0Subtable()}, {3, 1, subtable}})));
+    EXPECT_EQ(open.status, 0) << c.what;
+    EXPECT_EQ(open.font.CharMapCount, c.pairs.size()) << c.what;
+    EXPECT_EQ(CharMapOf(open), c.pairs) << c.what;
+  }
+}
+
 TEST(WalkSegments, RangeOffsetIsCountedFromItsOwnPlace) {
   // Segment 1 of 3: its idRangeOffset entry lies 2 × 2 bytes before glyphIdArray[0]. idDelta
   // is not added to what is found there, and a glyph of 0 is stored like any other.
