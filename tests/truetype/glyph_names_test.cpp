@@ -146,6 +146,15 @@ TEST(ReadPostNames, EntriesBeyondTheGlyphCountArePassedOver) {
   ASSERT_EQ(fewer.status, 0);
   EXPECT_EQ(NamesOf(fewer), (Names{".notdef", "b", "c", "[unnamed]", "[unnamed]", "[unnamed]"}));
 
+  // Two entries for three glyphs, and the names just after them: read as an entry, the first
+  // name's bytes 0x01 0x61 would ask for index 353, name 95, which is there.
+  Names stored(96, "n");
+  stored[0] = "a";
+  stored[95] = "z";
+  OpenedFont namesAfter(FontWith(3, Post2({258, 353}, stored)));
+  ASSERT_EQ(namesAfter.status, 0);
+  EXPECT_EQ(NamesOf(namesAfter), (Names{".notdef", "z", "[unnamed]"}));
+
   for (const std::string& post : {Post2({258, 259}, {"a", "b"}), PostOfFormat(kFormat1)}) {
     OpenedFont none(FontWith(0, post));
     EXPECT_EQ(none.status, 0);
