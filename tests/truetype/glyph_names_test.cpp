@@ -109,6 +109,14 @@ TEST(BuildGlyphNames, WithoutPostEveryGlyphIsUnnamed) {
   }
 }
 
+// One glyph is enough for a table: glyph 0, ".notdef".
+TEST(BuildGlyphNames, OneGlyphHasATable) {
+  OpenedFont one(FontWith(1, PostOfFormat(kFormat1)));
+  ASSERT_EQ(one.status, 0);
+  EXPECT_NE(one.font.glyphNamesBlock, kNoAddress);
+  EXPECT_EQ(NamesOf(one), Unnamed(1));
+}
+
 TEST(BuildGlyphNames, Format1NamesOnlyGlyphZero) {
   OpenedFont open(FontWith(5, PostOfFormat(kFormat1)));
   ASSERT_EQ(open.status, 0);
