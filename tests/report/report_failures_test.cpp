@@ -100,22 +100,29 @@ TEST_P(CutField, StopsBeforeItsLine) {
   EXPECT_EQ(result.report, FirstLines(lines, c.lines));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, CutField,
-                         ::testing::Values(CutCase{"MacStyle", "head", 45, kMacStyleLine},
-                                           CutCase{"MacStyleWhole", "head", 46, kReportLines},
-                                           CutCase{"UsWeightClass", "OS/2", 5, kWeightLine},
-                                           CutCase{"UsWeightClassAtTheTableStart", "OS/2", 1,
-                                                   kWeightLine},
-                                           CutCase{"UsWidthClass", "OS/2", 7, kWidthLine},
-                                           CutCase{"SFamilyClass", "OS/2", 31, kFamilyClassLine},
-                                           CutCase{"Panose", "OS/2", 41, kPanoseLine},
-                                           CutCase{"PanoseFirstDigitOnly", "OS/2", 33, kPanoseLine},
-                                           CutCase{"FsSelection", "OS/2", 63, kSelectionLine},
-                                           CutCase{"FsSelectionWhole", "OS/2", 64, kReportLines},
-                                           CutCase{"ItalicAngle", "post", 7, kItalicAngleLine},
-                                           CutCase{"IsFixedPitch", "post", 15, kFixedPitchLine},
-                                           CutCase{"IsFixedPitchWhole", "post", 16, kReportLines}),
-                         [](const auto& info) { return std::string(info.param.what); });
+// Each field cut by one byte, and whole at the file's very end (the report then stops at the next
+// field, or runs to its end).
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CutField,
+    ::testing::Values(CutCase{"MacStyle", "head", 45, kMacStyleLine},
+                      CutCase{"MacStyleWhole", "head", 46, kReportLines},
+                      CutCase{"UsWeightClass", "OS/2", 5, kWeightLine},
+                      CutCase{"UsWeightClassAtTheTableStart", "OS/2", 1, kWeightLine},
+                      CutCase{"UsWeightClassWhole", "OS/2", 6, kWidthLine},
+                      CutCase{"UsWidthClass", "OS/2", 7, kWidthLine},
+                      CutCase{"UsWidthClassWhole", "OS/2", 8, kFamilyClassLine},
+                      CutCase{"SFamilyClass", "OS/2", 31, kFamilyClassLine},
+                      CutCase{"SFamilyClassWhole", "OS/2", 32, kPanoseLine},
+                      CutCase{"Panose", "OS/2", 41, kPanoseLine},
+                      CutCase{"PanoseFirstDigitOnly", "OS/2", 33, kPanoseLine},
+                      CutCase{"PanoseWhole", "OS/2", 42, kSelectionLine},
+                      CutCase{"FsSelection", "OS/2", 63, kSelectionLine},
+                      CutCase{"FsSelectionWhole", "OS/2", 64, kReportLines},
+                      CutCase{"ItalicAngle", "post", 7, kItalicAngleLine},
+                      CutCase{"ItalicAngleWhole", "post", 8, kFixedPitchLine},
+                      CutCase{"IsFixedPitch", "post", 15, kFixedPitchLine},
+                      CutCase{"IsFixedPitchWhole", "post", 16, kReportLines}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace fontskim::testing
