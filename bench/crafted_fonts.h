@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "font_builder.h"
+#include "font_builder/font_builder.h"
 
 namespace fontskim::bench {
 

@@ -1,7 +1,7 @@
 // Writes sample.ttf: a small font that loads, so a new user has something to run fontskim on.
 #include <cstdio>
 
-#include "font_builder.h"
+#include "font_builder/font_builder.h"
 
 int main(int argc, char** argv) {
   using namespace fontskim::testing;

@@ -13,7 +13,7 @@
 #include "frontend/load_font.h"
 #include "platform/fake_platform.h"
 #include "support/expected_text.h"
-#include "support/font_builder.h"
+#include "font_builder/font_builder.h"
 #include "support/run.h"
 
 namespace fontskim::testing {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/font_builder.h"
+#include "font_builder/font_builder.h"
 
 namespace {
 

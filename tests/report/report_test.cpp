@@ -7,7 +7,7 @@
 
 #include "report/standard_report.h"
 #include "support/expected_text.h"
-#include "support/font_builder.h"
+#include "font_builder/font_builder.h"
 #include "support/run.h"
 
 namespace fontskim::testing {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/expected_text.h"
-#include "support/font_builder.h"
+#include "font_builder/font_builder.h"
 
 namespace fontskim::testing {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/font_builder.h"
+#include "font_builder/font_builder.h"
 #include "support/run.h"
 #include "truetype/font_under_test.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/font_builder.h"
+#include "font_builder/font_builder.h"
 #include "support/run.h"
 #include "truetype/font_under_test.h"
 #include "truetype/glyph_names.h"
