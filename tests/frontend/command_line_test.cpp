@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/expected_text.h"
 #include "font_builder/font_builder.h"
+#include "support/expected_text.h"
 #include "support/run.h"
 
 namespace fontskim::testing {

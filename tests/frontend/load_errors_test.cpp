@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "font_builder/font_builder.h"
 #include "frontend/load_font.h"
 #include "platform/fake_platform.h"
 #include "support/expected_text.h"
-#include "font_builder/font_builder.h"
 #include "support/run.h"
 
 namespace fontskim::testing {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "font_builder/font_builder.h"
 #include "report/standard_report.h"
 #include "support/expected_text.h"
-#include "font_builder/font_builder.h"
 #include "support/run.h"
 
 namespace fontskim::testing {

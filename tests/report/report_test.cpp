@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "font_builder/font_builder.h"
 #include "report/standard_report.h"
 #include "support/expected_text.h"
-#include "font_builder/font_builder.h"
 #include "support/run.h"
 
 namespace fontskim::testing {
