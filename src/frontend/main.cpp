@@ -2,6 +2,7 @@
 #include "platform/posix_platform.h"
 
 int main(int argc, char** argv) {
-  fontskim::platform::PosixPlatform platform(argc, argv);
+  // In static storage: the platform holds ReportOut's buffer, which the stack need not carry.
+  static fontskim::platform::PosixPlatform platform(argc, argv);
   fontskim::frontend::RunFontskim(platform);
 }

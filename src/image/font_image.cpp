@@ -4,6 +4,8 @@
 #include <cstring>
 #include <span>
 
+#include "platform/working_buffer.h"
+
 namespace fontskim::image {
 
 bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t size,
@@ -55,57 +57,83 @@ bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t s
   return true;
 }
 
+namespace {
+
+// Reserves the image for a file of size bytes, or reuses the blocks reserved before.
+bool MakeRoom(FontImage& image, platform::Platform& platform, std::int64_t size,
+              LoadStatus& status) {
+  if (!image.reserved) return ReserveImage(image, platform, size, status);
+  if (size > image.imageSize) {
+    status = kAlreadyOpenOrTooLarge;
+    return false;
+  }
+  return true;
+}
+
+// Hands each block's share of the image's first size bytes to fill (the block's memory, the
+// share's file offset, its length), in order; stops at the first fill that answers false.
+template <class Fill>
+bool FillBlocks(FontImage& image, platform::Platform& platform, std::int64_t size, Fill fill) {
+  std::int64_t remaining = size;
+  for (std::size_t k = 0; remaining > 0; ++k) {
+    auto chunk = static_cast<std::uint16_t>(std::min<std::int64_t>(image.blockSize[k], remaining));
+    if (!fill(platform.BlockMemory(image.blockAddress[k]), size - remaining, chunk)) return false;
+    image.bytesRead[k] = chunk;
+    remaining -= chunk;
+  }
+  return true;
+}
+
+void Loaded(FontImage& image, std::int64_t size) {
+  image.loaded = true;
+  image.loadedSize = static_cast<std::int32_t>(size);
+}
+
+// A pipe or a device has no size to read first: it is read to its end into a spool outside the
+// heap's budget, and one byte over the largest image is enough to refuse it. A spool the host
+// refuses is a file too large to hold.
+std::int32_t ReadStreamImage(FontImage& image, platform::Platform& platform,
+                             platform::FileHandle file, LoadStatus& status) {
+  platform::WorkingBuffer<unsigned char> spool(platform, kMaxImageSize + 1);
+  if (!spool.obtained()) {
+    status = kImageTooLarge;
+    return 0;
+  }
+  const std::span<const unsigned char> stream =
+      spool.span().first(platform.ReadToEnd(file, spool.span().data(), kMaxImageSize + 1, status));
+  if (status != kLoaded) return 0;
+  const auto size = static_cast<std::int64_t>(stream.size());
+  if (!MakeRoom(image, platform, size, status)) return 0;
+  FillBlocks(
+      image, platform, size, [&](unsigned char* block, std::int64_t offset, std::uint16_t chunk) {
+        std::memcpy(block, stream.subspan(static_cast<std::size_t>(offset), chunk).data(), chunk);
+        return true;
+      });
+  Loaded(image, size);
+  return image.loadedSize;
+}
+
+}  // namespace
+
 std::int32_t ReadImage(FontImage& image, platform::Platform& platform, platform::FileHandle file,
                        LoadStatus& status) {
   image.loaded = false;
   image.loadedSize = 0;
-  std::int64_t size = platform.FileSize(file, status);
+  const std::int64_t size = platform.FileSize(file, status);
   if (status != kLoaded) return 0;
-  // A pipe or a device has no size to read first: it is read to its end, and one byte over the
-  // largest image is enough to refuse it.
-  std::span<const unsigned char> stream;
-  const bool isStream = size == platform::kNoFileSize;
-  if (isStream) {
-    stream = platform.ReadStream(file, kMaxImageSize + 1, status);
-    if (status != kLoaded) return 0;
-    size = static_cast<std::int64_t>(stream.size());
-  }
-  if (image.reserved) {
-    if (size > image.imageSize) {
-      status = kAlreadyOpenOrTooLarge;
-      return 0;
-    }
-  } else if (!ReserveImage(image, platform, size, status)) {
+  if (size == platform::kNoFileSize) return ReadStreamImage(image, platform, file, status);
+  if (!MakeRoom(image, platform, size, status)) return 0;
+  const bool read = FillBlocks(image, platform, size,
+                               [&](unsigned char* block, std::int64_t, std::uint16_t chunk) {
+                                 platform.ReadFile(file, block, chunk, status);
+                                 return status == kLoaded;
+                               });
+  if (read) platform.RewindFile(file, status);
+  if (status != kLoaded) {
+    ReleaseImage(image, platform);
     return 0;
   }
-  std::int64_t remaining = size;
-  for (std::size_t k = 0; remaining > 0;) {
-    auto chunk = static_cast<std::uint16_t>(std::min<std::int64_t>(image.blockSize[k], remaining));
-    unsigned char* block = platform.BlockMemory(image.blockAddress[k]);
-    if (isStream) {
-      std::memcpy(block, stream.subspan(static_cast<std::size_t>(size - remaining), chunk).data(),
-                  chunk);
-    } else {
-      platform.ReadFile(file, block, chunk, status);
-      if (status != kLoaded) {
-        ReleaseImage(image, platform);
-        return 0;
-      }
-    }
-    remaining -= chunk;
-    image.bytesRead[k] = chunk;
-    if (remaining != 0) ++k;
-  }
-  // A stream cannot be set back to its start.
-  if (!isStream) {
-    platform.RewindFile(file, status);
-    if (status != kLoaded) {
-      ReleaseImage(image, platform);
-      return 0;
-    }
-  }
-  image.loaded = true;
-  image.loadedSize = static_cast<std::int32_t>(size);
+  Loaded(image, size);
   return image.loadedSize;
 }
 

@@ -91,22 +91,21 @@ void ArenaHeap::Return(Address block, std::uint64_t size) {
     RemoveGuard();
   }
   inUse_ -= std::min(size, inUse_);
-  returnedBelowTop_.push_back({start, footprint});
+  if (returnedCount_ < returnedBelowTop_.size())
+    returnedBelowTop_[returnedCount_++] = {start, footprint};
   // Give the space back while the topmost block is among the returned ones.
-  for (bool lowered = true; lowered;) {
-    lowered = false;
-    for (auto it = returnedBelowTop_.begin(); it != returnedBelowTop_.end(); ++it) {
-      if (it->start + it->size == top_) {
-        top_ = it->start;
-        returnedBelowTop_.erase(it);
-        lowered = true;
-        break;
-      }
+  for (std::size_t i = 0; i < returnedCount_;) {
+    if (returnedBelowTop_[i].start + returnedBelowTop_[i].size == top_) {
+      top_ = returnedBelowTop_[i].start;
+      returnedBelowTop_[i] = returnedBelowTop_[--returnedCount_];
+      i = 0;
+    } else {
+      ++i;
     }
   }
   if (inUse_ == 0) {
     top_ = 0;
-    returnedBelowTop_.clear();
+    returnedCount_ = 0;
   }
 }
 
@@ -148,7 +147,7 @@ void ArenaHeap::Reset(std::uint64_t allowance, std::uint64_t gapBetweenBlocks) {
   everUsedTop_ = 0;
   inUse_ = 0;
   peakInUse_ = 0;
-  returnedBelowTop_.clear();
+  returnedCount_ = 0;
 }
 
 }  // namespace fontskim::platform

@@ -4,9 +4,9 @@
 // topmost block.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "platform/platform.h"
 
@@ -61,7 +61,11 @@ class ArenaHeap {
   std::uint64_t everUsedTop_ = 0;    // above it the reserved memory is still untouched
   std::uint64_t inUse_ = 0;
   std::uint64_t peakInUse_ = 0;
-  std::vector<Block> returnedBelowTop_;
+  // Blocks returned while a higher one is still held; fixed storage, so that returning a block
+  // never allocates. When it is full, a returned block's space comes back only once every
+  // block is returned.
+  std::array<Block, 64> returnedBelowTop_{};
+  std::size_t returnedCount_ = 0;
   std::optional<Block> guarded_;  // the block with a guard after it, the guard included
 };
 

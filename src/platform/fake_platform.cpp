@@ -1,6 +1,7 @@
 #include "platform/fake_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/io_errors.h"
@@ -11,34 +12,18 @@ FakePlatform::FakePlatform(FakeOptions options)
     : ArenaPlatform(options.heapAllowance, options.heapGap, options.heap),
       options_(std::move(options)) {}
 
-void FakePlatform::WriteReport(std::string_view text) {
-  reportWritten_ = true;
-  if (options_.reportIsTerminal) {
-    DeliverReport(text);
-  } else {
-    reportBuffer_.append(text);
-  }
-}
-
-void FakePlatform::DeliverReport(std::string_view text) {
-  if (reportStopped_) return;
+WriteStep FakeReportSink::WriteSome(std::string_view text) {
+  if (writes_++ == options_.zeroProgressWrite) return {0, 0};
   std::size_t n = text.size();
   if (options_.reportRoom) n = std::min(n, *options_.reportRoom - report_.size());
+  if (n == 0) return {0, options_.reportWriteError};
   report_.append(text.substr(0, n));
   bothChannels_.append(text.substr(0, n));
-  if (n < text.size()) {
-    reportStopped_ = true;
-    reportError_ = options_.reportWriteError;
-  }
+  return {n, 0};
 }
 
 void FakePlatform::CloseReport() {
-  if (!reportWritten_) return;
-  DeliverReport(reportBuffer_);
-  reportBuffer_.clear();
-  reportWritten_ = false;
-  if (!reportStopped_) reportError_ = options_.reportCloseError;
-  reportStopped_ = true;
+  if (reportChannel_.Finish()) reportChannel_.Closed(options_.reportCloseError);
 }
 
 FileHandle FakePlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
@@ -81,21 +66,36 @@ void FakePlatform::RewindFile(FileHandle file, LoadStatus& ioError) {
   if (ioError == 0) state.position = 0;
 }
 
-std::span<const unsigned char> FakePlatform::ReadStream(FileHandle file, std::uint32_t limit,
-                                                        LoadStatus& ioError) {
+std::uint32_t FakePlatform::ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
+                                      LoadStatus& ioError) {
   OpenFileState& state = handles_.at(static_cast<std::size_t>(file));
   ioError = state.file->readError;
-  if (ioError != 0) return {};
+  if (ioError != 0) return 0;
   const std::string& bytes = state.file->bytes;
   const std::size_t from = std::min(state.position, bytes.size());
   const std::size_t n = std::min<std::size_t>(limit, bytes.size() - from);
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), n, into);
   state.position = from + n;
-  return {reinterpret_cast<const unsigned char*>(bytes.data()) + from, n};
+  return static_cast<std::uint32_t>(n);
 }
 
 void FakePlatform::CloseFile(FileHandle file, LoadStatus& ioError) {
   ioError = handles_.at(static_cast<std::size_t>(file)).file->closeError;
   --openFiles_;
+}
+
+void* FakePlatform::ObtainBuffer(std::size_t size) {
+  if (bufferRequests_++ == options_.refusedBuffer) return nullptr;
+  void* buffer = std::malloc(size);
+  if (buffer == nullptr) return nullptr;
+  bufferBytes_ += size;
+  peakBufferBytes_ = std::max(peakBufferBytes_, bufferBytes_);
+  return buffer;
+}
+
+void FakePlatform::ReturnBuffer(void* buffer, std::size_t size) {
+  std::free(buffer);
+  bufferBytes_ -= size;
 }
 
 void FakePlatform::StopProcess(int exitCode) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/arena_platform.h"
+#include "platform/report_channel.h"
 
 namespace fontskim::platform {
 
@@ -32,16 +33,35 @@ struct FakeOptions {
   std::vector<std::string> arguments;
   bool localeIsUtf8 = true;
   bool reportIsTerminal = false;
-  // Bytes that reach ReportOut's destination before its writes fail with reportWriteError; a
-  // reportWriteError of 0 is a reader that has gone away.
+  // Bytes that reach ReportOut's destination before its writes fail with the host error
+  // reportWriteError (an errno value; EPIPE is a reader that has gone away).
   std::optional<std::size_t> reportRoom = std::nullopt;
-  LoadStatus reportWriteError = 0;
-  LoadStatus reportCloseError = 0;
+  int reportWriteError = 0;
+  int reportCloseError = 0;  // an errno value, or 0 for a close that succeeds
+  // The host write (counted from 0, on ReportOut) that takes nothing and reports no error.
+  std::optional<std::size_t> zeroProgressWrite = std::nullopt;
+  // The request for working memory (counted from 0) that the host refuses: the pipe's spool,
+  // the character map's counters or the glyph names' places, as a run asks for them.
+  std::optional<std::size_t> refusedBuffer = std::nullopt;
   std::uint64_t heapAllowance = kHeapAllowance;
   std::uint64_t heapGap = 0;  // > 0: blocks do not lie back to back
   // A heap that outlives the platform, used in place of its own (which the two fields above
   // then describe): a caller running many inputs keeps one mapping and resets it between them.
   ArenaHeap* heap = nullptr;
+};
+
+// ReportOut's destination: what reaches it, as the host would take it.
+class FakeReportSink final : public ByteSink {
+ public:
+  FakeReportSink(const FakeOptions& options, std::string& report, std::string& bothChannels)
+      : options_(options), report_(report), bothChannels_(bothChannels) {}
+  WriteStep WriteSome(std::string_view text) override;
+
+ private:
+  const FakeOptions& options_;
+  std::string& report_;
+  std::string& bothChannels_;
+  std::size_t writes_ = 0;
 };
 
 class FakePlatform final : public ArenaPlatform {
@@ -58,17 +78,20 @@ class FakePlatform final : public ArenaPlatform {
   const std::string& report() const { return report_; }
   // Both channels in the order their bytes reached their destinations, as on one terminal.
   const std::string& bothChannels() const { return bothChannels_; }
-  const std::string& unflushedReport() const { return reportBuffer_; }
+  std::string_view unflushedReport() const { return reportChannel_.pending(); }
   int openFiles() const { return openFiles_; }
+  // The most working memory held at any one time, and what is held now.
+  std::uint64_t peakBufferBytes() const { return peakBufferBytes_; }
+  std::uint64_t bufferBytes() const { return bufferBytes_; }
 
   void WriteConsole(std::string_view text) override {
     console_.append(text);
     bothChannels_.append(text);
   }
   bool LocaleIsUtf8() override { return options_.localeIsUtf8; }
-  void WriteReport(std::string_view text) override;
+  void WriteReport(std::string_view text) override { reportChannel_.Write(text); }
   void CloseReport() override;
-  LoadStatus ReportError() override { return reportError_; }
+  LoadStatus ReportError() override { return reportChannel_.error(); }
 
   int ArgumentCount() override { return static_cast<int>(options_.arguments.size()); }
   std::string_view Argument(int index) override {
@@ -80,9 +103,12 @@ class FakePlatform final : public ArenaPlatform {
   void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                 LoadStatus& ioError) override;
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
-  std::span<const unsigned char> ReadStream(FileHandle file, std::uint32_t limit,
-                                            LoadStatus& ioError) override;
+  std::uint32_t ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
+                          LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
+
+  void* ObtainBuffer(std::size_t size) override;
+  void ReturnBuffer(void* buffer, std::size_t size) override;
 
  protected:
   void StopProcess(int exitCode) override;
@@ -93,19 +119,18 @@ class FakePlatform final : public ArenaPlatform {
     std::size_t position;
   };
 
-  void DeliverReport(std::string_view text);
-
   FakeOptions options_;
   std::map<std::string, FakeFile, std::less<>> files_;
   std::vector<OpenFileState> handles_;
   int openFiles_ = 0;
   std::string console_;
   std::string report_;
-  std::string reportBuffer_;
   std::string bothChannels_;
-  bool reportWritten_ = false;
-  bool reportStopped_ = false;
-  LoadStatus reportError_ = 0;
+  FakeReportSink reportSink_{options_, report_, bothChannels_};
+  ReportChannel reportChannel_{reportSink_, options_.reportIsTerminal};
+  std::size_t bufferRequests_ = 0;
+  std::uint64_t bufferBytes_ = 0;
+  std::uint64_t peakBufferBytes_ = 0;
 };
 
 }  // namespace fontskim::platform

@@ -3,17 +3,22 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <string>
+#include <cstring>
 
 namespace fontskim::platform {
 namespace {
 
-bool DirectoryPartExists(std::string_view name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return true;
-  const std::string directory(slash == 0 ? std::string_view("/") : name.substr(0, slash));
+// The directory part is the text before the last "/"; the path is cut there for the look-up and
+// mended after, so that nothing is copied.
+bool DirectoryPartExists(char* path) {
+  char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) return true;
   struct stat info {};
-  return stat(directory.c_str(), &info) == 0;
+  if (slash == path) return stat("/", &info) == 0;
+  *slash = '\0';
+  const bool exists = stat(path, &info) == 0;
+  *slash = '/';
+  return exists;
 }
 
 }  // namespace
@@ -42,6 +47,10 @@ LoadStatus IoErrorNumber(int hostError) {
   }
 }
 
+LoadStatus CloseErrorNumber(int hostError) {
+  return hostError == EINTR ? 0 : IoErrorNumber(hostError);
+}
+
 LoadStatus WriteErrorNumber(int hostError) {
   switch (hostError) {
     case ENOSPC:
@@ -57,8 +66,8 @@ LoadStatus WriteErrorNumber(int hostError) {
   }
 }
 
-LoadStatus OpenErrorNumber(std::string_view name, int hostError) {
-  if (hostError == ENOENT && !DirectoryPartExists(name)) return kPathNotFound;
+LoadStatus OpenErrorNumber(char* path, int hostError) {
+  if (hostError == ENOENT && !DirectoryPartExists(path)) return kPathNotFound;
   return IoErrorNumber(hostError);
 }
 

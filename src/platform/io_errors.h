@@ -18,10 +18,14 @@ inline constexpr LoadStatus kDeviceError = 154;
 inline constexpr LoadStatus kOtherHostError = 162;
 
 LoadStatus IoErrorNumber(int hostError);
+// Closing the font file: an interrupted close is no error, since Linux releases the descriptor
+// either way and the whole file has been read.
+LoadStatus CloseErrorNumber(int hostError);
 // A failed write of ReportOut; a reader that has gone away (EPIPE) is not an error and is not
 // mapped here.
 LoadStatus WriteErrorNumber(int hostError);
-// A missing file is "file not found" only when the directory part of its name exists.
-LoadStatus OpenErrorNumber(std::string_view name, int hostError);
+// A missing file is "file not found" only when the directory part of its path exists. The
+// path is a zero-terminated copy, cut and mended in place while it is looked at.
+LoadStatus OpenErrorNumber(char* path, int hostError);
 
 }  // namespace fontskim::platform

@@ -59,9 +59,10 @@ class Platform {
                         LoadStatus& ioError) = 0;
   virtual void RewindFile(FileHandle file, LoadStatus& ioError) = 0;
   // Reads a file without a size from its current position until its end or until limit bytes,
-  // whichever comes first. The bytes stay valid until the next ReadStream.
-  virtual std::span<const unsigned char> ReadStream(FileHandle file, std::uint32_t limit,
-                                                    LoadStatus& ioError) = 0;
+  // whichever comes first; answers the bytes read.
+  virtual std::uint32_t ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
+                                  LoadStatus& ioError) = 0;
+  // An interrupted close is no error: the descriptor is released either way.
   virtual void CloseFile(FileHandle file, LoadStatus& ioError) = 0;
 
   // Heap: a budget from which blocks are obtained back to back.
@@ -74,6 +75,12 @@ class Platform {
   // Makes what follows the topmost block unreadable until it is returned, outside the budget,
   // so that a read past the block's end is caught.
   virtual void GuardAfterBlock(Address block, std::uint64_t size) = 0;
+
+  // Working memory outside the heap's budget, held only while the font is read or a table is
+  // built: a pipe's spool, the character map's counters, the glyph names' places. nullptr when
+  // the host refuses it; never throws.
+  virtual void* ObtainBuffer(std::size_t size) = 0;
+  virtual void ReturnBuffer(void* buffer, std::size_t size) = 0;
 
   // Ends the run with the exit code. ReportOut is not flushed here: the stop's sequence is the
   // caller's.

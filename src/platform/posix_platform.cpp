@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/io_errors.h"
 #include "platform/locale_name.h"
@@ -20,34 +19,40 @@ namespace {
 constexpr int kConsole = STDERR_FILENO;
 constexpr int kReportOut = STDOUT_FILENO;
 
-// Writes the whole text: a short write goes on with the rest, EINTR is retried, and EAGAIN (a
-// non-blocking descriptor) waits until the descriptor takes more. Answers 0 or the error.
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written >= 0) {
-      text.remove_prefix(static_cast<std::size_t>(written));
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd ready{fd, POLLOUT, 0};
-      poll(&ready, 1, -1);
-      continue;
-    }
-    return errno;
+// Reads until count bytes or the end; answers the bytes read, or -1 with errno set.
+ssize_t ReadFully(int fd, unsigned char* into, std::uint32_t count) {
+  std::uint32_t done = 0;
+  while (done < count) {
+    const ssize_t got = read(fd, into + done, count - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<std::uint32_t>(got);
   }
-  return 0;
+  return done;
 }
 
 }  // namespace
+
+WriteStep DescriptorSink::WriteSome(std::string_view text) {
+  const ssize_t written = write(fd_, text.data(), text.size());
+  if (written < 0) return {0, errno};
+  return {static_cast<std::size_t>(written), 0};
+}
+
+void DescriptorSink::WaitUntilWritable() {
+  pollfd ready{fd_, POLLOUT, 0};
+  poll(&ready, 1, -1);
+}
 
 PosixPlatform::PosixPlatform(int argc, char** argv)
     : argc_(argc),
       argv_(argv),
       localeIsUtf8_(IsUtf8Locale(
           ChosenLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")))),
-      reportIsTerminal_(isatty(kReportOut) == 1) {
+      console_(kConsole),
+      reportOut_(kReportOut),
+      report_(reportOut_, isatty(kReportOut) == 1) {
   // A reader that goes away (fontskim FONT | head -1) or a file-size limit must turn into a
   // failed write, not end the run.
   std::signal(SIGPIPE, SIG_IGN);
@@ -55,54 +60,27 @@ PosixPlatform::PosixPlatform(int argc, char** argv)
 }
 
 void PosixPlatform::WriteConsole(std::string_view text) {
-  WriteAll(kConsole, text);
-}
-
-void PosixPlatform::SendReport(std::string_view text) {
-  if (reportStopped_ || text.empty()) return;
-  const int error = WriteAll(kReportOut, text);
-  if (error == 0) return;
-  reportStopped_ = true;
-  if (error != EPIPE) reportError_ = WriteErrorNumber(error);
-}
-
-void PosixPlatform::WriteReport(std::string_view text) {
-  reportWritten_ = true;
-  if (reportIsTerminal_) {
-    SendReport(text);
-    return;
-  }
-  if (text.size() > reportBuffer_.size() - reportLength_) {
-    SendReport({reportBuffer_.data(), reportLength_});
-    reportLength_ = 0;
-    if (text.size() > reportBuffer_.size()) {
-      SendReport(text);
-      return;
-    }
-  }
-  std::memcpy(reportBuffer_.data() + reportLength_, text.data(), text.size());
-  reportLength_ += text.size();
+  WriteAll(console_, text);
 }
 
 void PosixPlatform::CloseReport() {
-  if (!reportWritten_) return;
-  SendReport({reportBuffer_.data(), reportLength_});
-  reportLength_ = 0;
-  reportWritten_ = false;
-  // Linux closes the descriptor even when close is interrupted.
-  const bool closed = close(kReportOut) == 0 || errno == EINTR;
-  if (!closed && !reportStopped_ && errno != EPIPE) reportError_ = WriteErrorNumber(errno);
-  reportStopped_ = true;
+  if (report_.Finish()) report_.Closed(close(kReportOut) == 0 ? 0 : errno);
 }
 
 FileHandle PosixPlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
-  const std::string path(name);
+  // The host refuses such a path too; the copy needs room for its terminating zero.
+  if (name.size() >= path_.size()) {
+    ioError = kPathNotFound;
+    return kNoFile;
+  }
+  std::memcpy(path_.data(), name.data(), name.size());
+  path_[name.size()] = '\0';
   int fd = -1;
   do {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(path_.data(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    ioError = OpenErrorNumber(name, errno);
+    ioError = OpenErrorNumber(path_.data(), errno);
     return kNoFile;
   }
   struct stat info {};
@@ -127,48 +105,39 @@ std::int64_t PosixPlatform::FileSize(FileHandle file, LoadStatus& ioError) {
 
 void PosixPlatform::ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                              LoadStatus& ioError) {
-  std::uint32_t done = 0;
-  while (done < count) {
-    ssize_t got = read(file, into + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ioError = IoErrorNumber(errno);
-      return;
-    }
-    if (got == 0) {
-      ioError = kReadPastEnd;
-      return;
-    }
-    done += static_cast<std::uint32_t>(got);
+  const ssize_t got = ReadFully(file, into, count);
+  if (got < 0) {
+    ioError = IoErrorNumber(errno);
+  } else {
+    ioError = static_cast<std::uint32_t>(got) == count ? 0 : kReadPastEnd;
   }
-  ioError = 0;
 }
 
 void PosixPlatform::RewindFile(FileHandle file, LoadStatus& ioError) {
   ioError = lseek(file, 0, SEEK_SET) == 0 ? 0 : IoErrorNumber(errno);
 }
 
-std::span<const unsigned char> PosixPlatform::ReadStream(FileHandle file, std::uint32_t limit,
-                                                         LoadStatus& ioError) {
-  // One spool of the limit: a stream that goes on (/dev/zero) fills it and is read no further.
-  streamSpool_ = std::make_unique_for_overwrite<unsigned char[]>(limit);
-  std::uint32_t done = 0;
-  while (done < limit) {
-    const ssize_t got = read(file, streamSpool_.get() + done, limit - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ioError = IoErrorNumber(errno);
-      return {};
-    }
-    if (got == 0) break;
-    done += static_cast<std::uint32_t>(got);
+std::uint32_t PosixPlatform::ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
+                                       LoadStatus& ioError) {
+  const ssize_t got = ReadFully(file, into, limit);
+  if (got < 0) {
+    ioError = IoErrorNumber(errno);
+    return 0;
   }
   ioError = 0;
-  return {streamSpool_.get(), done};
+  return static_cast<std::uint32_t>(got);
 }
 
 void PosixPlatform::CloseFile(FileHandle file, LoadStatus& ioError) {
-  ioError = close(file) == 0 ? 0 : IoErrorNumber(errno);
+  ioError = CloseErrorNumber(close(file) == 0 ? 0 : errno);
+}
+
+void* PosixPlatform::ObtainBuffer(std::size_t size) {
+  return std::malloc(size);
+}
+
+void PosixPlatform::ReturnBuffer(void* buffer, std::size_t) {
+  std::free(buffer);
 }
 
 void PosixPlatform::StopProcess(int exitCode) {

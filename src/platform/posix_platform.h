@@ -1,22 +1,36 @@
 // The real platform: standard error, standard output, the process's command line and files.
 #pragma once
 
+#include <limits.h>
+
 #include <array>
-#include <memory>
 
 #include "platform/arena_platform.h"
+#include "platform/report_channel.h"
 
 namespace fontskim::platform {
 
+// Writes to one file descriptor.
+class DescriptorSink final : public ByteSink {
+ public:
+  explicit DescriptorSink(int fd) : fd_(fd) {}
+  WriteStep WriteSome(std::string_view text) override;
+  void WaitUntilWritable() override;
+
+ private:
+  int fd_;
+};
+
+// Holds ReportOut's buffer and a path's copy: one instance, in static storage, not on the stack.
 class PosixPlatform final : public ArenaPlatform {
  public:
   PosixPlatform(int argc, char** argv);
 
   void WriteConsole(std::string_view text) override;
   bool LocaleIsUtf8() override { return localeIsUtf8_; }
-  void WriteReport(std::string_view text) override;
+  void WriteReport(std::string_view text) override { report_.Write(text); }
   void CloseReport() override;
-  LoadStatus ReportError() override { return reportError_; }
+  LoadStatus ReportError() override { return report_.error(); }
 
   int ArgumentCount() override { return argc_ - 1; }
   std::string_view Argument(int index) override { return argv_[index]; }
@@ -26,26 +40,24 @@ class PosixPlatform final : public ArenaPlatform {
   void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                 LoadStatus& ioError) override;
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
-  std::span<const unsigned char> ReadStream(FileHandle file, std::uint32_t limit,
-                                            LoadStatus& ioError) override;
+  std::uint32_t ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
+                          LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
+
+  void* ObtainBuffer(std::size_t size) override;
+  void ReturnBuffer(void* buffer, std::size_t size) override;
 
  protected:
   void StopProcess(int exitCode) override;
 
  private:
-  void SendReport(std::string_view text);
-
   int argc_;
   char** argv_;
   bool localeIsUtf8_;
-  bool reportIsTerminal_;
-  std::array<char, 16384> reportBuffer_;
-  std::size_t reportLength_ = 0;
-  bool reportWritten_ = false;
-  bool reportStopped_ = false;  // a write failed or the reader went away: nothing more is sent
-  LoadStatus reportError_ = 0;
-  std::unique_ptr<unsigned char[]> streamSpool_;
+  DescriptorSink console_;
+  DescriptorSink reportOut_;
+  ReportChannel report_;
+  std::array<char, PATH_MAX> path_;  // the name to open, with its terminating zero
 };
 
 }  // namespace fontskim::platform

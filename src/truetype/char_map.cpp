@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "image/image_bytes.h"
+#include "platform/working_buffer.h"
 #include "truetype/table_index.h"
 
 namespace fontskim::truetype {
@@ -118,13 +118,12 @@ bool WritePair(std::span<CharMapPair> charMap, std::uint64_t place, const Segmen
   return true;
 }
 
-enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage };
+enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage, kNoMemory };
 
 // Segments stored in ascending order without overlap (every well-formed font) are written as
 // they stand, front to back: their order is the map's. At the first segment that starts at or
 // before the last code of the one before, the map is left to be placed by counting.
-Stored StoreAscending(const Format4View& segments, std::span<CharMapPair> charMap,
-                      std::uint64_t& written) {
+Stored StoreAscending(const Format4View& segments, std::span<CharMapPair> charMap) {
   std::uint32_t firstFree = 0;  // the lowest code no earlier segment has written
   std::uint64_t place = 0;
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
@@ -136,18 +135,17 @@ Stored StoreAscending(const Format4View& segments, std::span<CharMapPair> charMa
       if (!WritePair(charMap, place, segment, code)) return Stored::kGlyphOutsideImage;
     }
   }
-  written = place;
   return Stored::kAll;
 }
 
 // One counter for each code and one after the last: first the differences of the segments'
 // bounds, then each code's next place in the CharMap.
 constexpr std::size_t kCodeCounters = 0x10000 + 1;
-using CodeCounters = std::vector<std::uint32_t>;
+using CodeCounters = std::span<std::uint32_t>;
 
 // +1 at each segment's first code and -1 after its last: the running sum of the counters up to
 // a code is that code's number of pairs. The counters wrap below 0, and the sum wraps back.
-void CountPairsPerCode(const Format4View& segments, CodeCounters& counters) {
+void CountPairsPerCode(const Format4View& segments, CodeCounters counters) {
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
     const std::uint32_t first = segments.FirstCode(i), last = segments.LastCode(i);
     if (first > last) continue;
@@ -156,9 +154,8 @@ void CountPairsPerCode(const Format4View& segments, CodeCounters& counters) {
   }
 }
 
-// Turns the differences into each code's first place, after the pairs of every lower code, and
-// answers the number of pairs.
-std::uint64_t PlaceCodes(CodeCounters& counters) {
+// Turns the differences into each code's first place, after the pairs of every lower code.
+void PlaceCodes(CodeCounters counters) {
   std::uint32_t pairsOfCode = 0;
   std::uint32_t place = 0;
   for (std::uint32_t& counter : counters) {
@@ -166,12 +163,11 @@ std::uint64_t PlaceCodes(CodeCounters& counters) {
     counter = place;
     place += pairsOfCode;
   }
-  return place;
 }
 
 // One walk in stored order writes each pair at its code's next place, so the pairs of one code
 // keep the order of their segments.
-Stored StoreAtPlaces(const Format4View& segments, CodeCounters& nextPlace,
+Stored StoreAtPlaces(const Format4View& segments, CodeCounters nextPlace,
                      std::span<CharMapPair> charMap) {
   for (std::size_t i = 0; i < segments.segCount(); ++i) {
     const SegmentCodes segment(segments, i);
@@ -184,13 +180,35 @@ Stored StoreAtPlaces(const Format4View& segments, CodeCounters& nextPlace,
   return Stored::kAll;
 }
 
-// Any map, however out of order or overlapping, placed by counting the pairs of each code.
-Stored StoreByCounting(const Format4View& segments, std::span<CharMapPair> charMap,
-                       std::uint64_t& written) {
-  CodeCounters counters(kCodeCounters);
-  CountPairsPerCode(segments, counters);
-  written = PlaceCodes(counters);
-  return StoreAtPlaces(segments, counters, charMap);
+// Any map, however out of order or overlapping, placed by counting the pairs of each code. The
+// counters are working memory outside the heap's budget.
+Stored StoreByCounting(const Format4View& segments, platform::Platform& platform,
+                       std::span<CharMapPair> charMap) {
+  const platform::WorkingBuffer<std::uint32_t> counters(platform, kCodeCounters);
+  if (!counters.obtained()) return Stored::kNoMemory;
+  std::fill(counters.span().begin(), counters.span().end(), 0);
+  CountPairsPerCode(segments, counters.span());
+  PlaceCodes(counters.span());
+  return StoreAtPlaces(segments, counters.span(), charMap);
+}
+
+// The first walk: the pairs counted from the segments' bounds, so that a hostile map is measured
+// without being walked.
+std::uint64_t CountPairs(const Format4View& segments) {
+  std::uint64_t pairs = 0;
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    const std::uint32_t first = segments.FirstCode(i), last = segments.LastCode(i);
+    if (first <= last) pairs += last - first + 1;
+  }
+  return pairs;
+}
+
+// The second walk: the pairs written into the CharMap in ascending order of code, the pairs of
+// one code in the order their segments are stored.
+Stored StorePairs(const Format4View& segments, platform::Platform& platform,
+                  std::span<CharMapPair> charMap) {
+  const Stored stored = StoreAscending(segments, charMap);
+  return stored == Stored::kOutOfOrder ? StoreByCounting(segments, platform, charMap) : stored;
 }
 
 }  // namespace
@@ -216,29 +234,6 @@ bool FindCmapSubtable(const Font& font, const FontImage& image, std::uint16_t pl
   return false;
 }
 
-bool WalkSegments(Font& font, const FontImage& image, Address subtable, bool store,
-                  std::uint64_t& count) {
-  auto segments = Format4View::Read(image, subtable);
-  if (!segments) return false;
-  if (!store) {
-    // Counted from the bounds, so that a hostile map is measured without being walked.
-    std::uint64_t pairs = 0;
-    for (std::size_t i = 0; i < segments->segCount(); ++i) {
-      const std::uint32_t first = segments->FirstCode(i), last = segments->LastCode(i);
-      if (first <= last) pairs += last - first + 1;
-    }
-    count = pairs;
-    return true;
-  }
-
-  std::uint64_t written = 0;
-  Stored stored = StoreAscending(*segments, font.charMap, written);
-  if (stored == Stored::kOutOfOrder) stored = StoreByCounting(*segments, font.charMap, written);
-  if (stored != Stored::kAll) return false;
-  count = written;
-  return true;
-}
-
 void BuildCharMap(Font& font, const FontImage& image, platform::Platform& platform,
                   LoadStatus& status) {
   Address mac = kNoAddress;
@@ -260,13 +255,14 @@ void BuildCharMap(Font& font, const FontImage& image, platform::Platform& platfo
     return;
   }
   auto format = ReadU16(image, microsoft);
-  if (!format || *format != 4 || !Format4View::Read(image, microsoft)) {
+  const std::optional<Format4View> segments =
+      format && *format == 4 ? Format4View::Read(image, microsoft) : std::nullopt;
+  if (!segments) {
     status = kMicrosoftSubtableWrongFormat;
     return;
   }
 
-  font.CharMapCount = 0;
-  WalkSegments(font, image, microsoft, false, font.CharMapCount);
+  font.CharMapCount = CountPairs(*segments);
   if (font.CharMapCount == 0) {
     status = kMicrosoftSubtableEmpty;
     return;
@@ -283,9 +279,15 @@ void BuildCharMap(Font& font, const FontImage& image, platform::Platform& platfo
   }
   font.charMap = {reinterpret_cast<CharMapPair*>(platform.BlockMemory(font.charMapBlock)),
                   font.CharMapCount};
-  if (!WalkSegments(font, image, microsoft, true, font.CharMapCount)) {
-    status = kMicrosoftSubtableWrongFormat;
-    return;
+  switch (StorePairs(*segments, platform, font.charMap)) {
+    case Stored::kAll:
+      break;
+    case Stored::kNoMemory:
+      status = kNoMemoryForCharMap;
+      return;
+    default:
+      status = kMicrosoftSubtableWrongFormat;
+      return;
   }
   status = kLoaded;
 }

@@ -32,10 +32,4 @@ bool FindCmapSubtable(const Font& font, const image::FontImage& image, std::uint
 void BuildCharMap(Font& font, const image::FontImage& image, platform::Platform& platform,
                   LoadStatus& status);
 
-// Counts the pairs that the segments yield, or, with store, writes them into the CharMap in
-// ascending order of code, the pairs of one code in the order the segments are stored. The
-// storing walk answers false when a glyphIdArray place lies outside the image.
-bool WalkSegments(Font& font, const image::FontImage& image, Address subtable, bool store,
-                  std::uint64_t& count);
-
 }  // namespace fontskim::truetype

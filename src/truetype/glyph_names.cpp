@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "image/image_bytes.h"
+#include "platform/working_buffer.h"
 
 namespace fontskim::truetype {
 namespace {
@@ -18,19 +18,18 @@ using image::FontImage;
 constexpr std::array<unsigned char, 4> kFormat1 = {0, 1, 0, 0};
 constexpr std::array<unsigned char, 4> kFormat2 = {0, 2, 0, 0};
 
-// The place of each of the names numbered 0 to last, found in one pass: string k lies where k
-// steps of (length byte + 1) lead from the start. A string that is not whole inside the image,
-// and every one after it, has no place (the unnamed entry).
-std::vector<GlyphNameEntry> PlacesOfNames(std::span<const unsigned char> names,
-                                          std::uint64_t namesOffset, std::uint32_t last) {
-  std::vector<GlyphNameEntry> places(std::size_t{last} + 1, kUnnamedEntry);
+// The place of each of the names numbered 0 to places.size() - 1, found in one pass: string k
+// lies where k steps of (length byte + 1) lead from the start. A string that is not whole
+// inside the image, and every one after it, has no place (the unnamed entry).
+void PlaceNames(std::span<const unsigned char> names, std::uint64_t namesOffset,
+                std::span<GlyphNameEntry> places) {
+  std::fill(places.begin(), places.end(), kUnnamedEntry);
   std::uint64_t at = 0;
   for (GlyphNameEntry& place : places) {
     if (at >= names.size() || names[at] >= names.size() - at) break;
     place = static_cast<GlyphNameEntry>(namesOffset + at);
     at += names[at] + 1u;
   }
-  return places;
 }
 
 // The entry of a glyph asking for name number name; unnamed for a name with no place.
@@ -40,9 +39,9 @@ GlyphNameEntry PlaceOf(std::span<const GlyphNameEntry> places, std::uint32_t nam
 
 }  // namespace
 
-void ReadPostNames(Font& font, const FontImage& image, Address post) {
+bool ReadPostNames(Font& font, const FontImage& image, platform::Platform& platform, Address post) {
   auto numberOfGlyphs = image::ReadU16(image, AdvanceAddress(post, kPostNumberOfGlyphsOffset));
-  if (!numberOfGlyphs) return;
+  if (!numberOfGlyphs) return true;
   const Address firstIndex = AdvanceAddress(post, kPostGlyphNameIndexOffset);
   const Address names = AdvanceAddress(firstIndex, 2 * std::int64_t{*numberOfGlyphs});
   // Index entries past the image's end leave their glyphs unnamed.
@@ -53,18 +52,22 @@ void ReadPostNames(Font& font, const FontImage& image, Address post) {
 
   std::uint16_t highest = 0;
   for (std::size_t i = 0; i < named; ++i) highest = std::max(highest, nameIndex(i));
-  if (highest < kFirstOwnNameIndex) return;  // no glyph asked for a name of its own
+  if (highest < kFirstOwnNameIndex) return true;  // no glyph asked for a name of its own
 
-  const std::vector<GlyphNameEntry> places =
-      PlacesOfNames(image::RestOfImage(image, names),
-                    static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0])),
-                    highest - kFirstOwnNameIndex);
+  // Working memory outside the heap's budget; refused, the table cannot be built.
+  const platform::WorkingBuffer<GlyphNameEntry> places(
+      platform, std::size_t{highest} - kFirstOwnNameIndex + 1);
+  if (!places.obtained()) return false;
+  PlaceNames(image::RestOfImage(image, names),
+             static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0])),
+             places.span());
   for (std::size_t i = 0; i < named; ++i) {
     const std::uint16_t index = nameIndex(i);
     if (index >= kFirstOwnNameIndex) {
-      font.glyphNames[i] = PlaceOf(places, index - kFirstOwnNameIndex);
+      font.glyphNames[i] = PlaceOf(places.span(), index - kFirstOwnNameIndex);
     }
   }
+  return true;
 }
 
 void BuildGlyphNames(Font& font, const FontImage& image, platform::Platform& platform,
@@ -93,7 +96,10 @@ void BuildGlyphNames(Font& font, const FontImage& image, platform::Platform& pla
   if (post != kNoAddress) {
     auto format = image::ReadBytes(image, post, 4);
     if (format && std::equal(format->begin(), format->end(), kFormat2.begin())) {
-      ReadPostNames(font, image, post);
+      if (!ReadPostNames(font, image, platform, post)) {
+        status = kNoMemoryForGlyphNames;
+        return;
+      }
     } else if (!format || !std::equal(format->begin(), format->end(), kFormat1.begin())) {
       status = kPostFormatUnsupported;
       return;

@@ -17,7 +17,9 @@ inline constexpr std::uint16_t kFirstOwnNameIndex = 258;  // 0 to 257 are the st
 
 void BuildGlyphNames(Font& font, const image::FontImage& image, platform::Platform& platform,
                      LoadStatus& status);
-void ReadPostNames(Font& font, const image::FontImage& image, Address post);
+// Answers false when the host refuses the working memory that finding the names takes.
+bool ReadPostNames(Font& font, const image::FontImage& image, platform::Platform& platform,
+                   Address post);
 
 // The name of glyph, as the table refers to it; empty for a glyph without an entry.
 std::string_view GlyphName(const Font& font, const image::FontImage& image, std::uint32_t glyph);

@@ -2,6 +2,7 @@
 // with exit code 1. A reader that has gone away is no failure.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,6 @@ namespace {
 
 using platform::FakeOptions;
 
-constexpr LoadStatus kReaderGone = 0;
-
 std::string CantWrite(unsigned code, std::string_view message = {}) {
   std::string text = "Can't write the report.  Error code: " + std::to_string(code) + "\r\n";
   if (!message.empty()) text += CrLf({message});
@@ -25,7 +24,8 @@ std::string CantWrite(unsigned code, std::string_view message = {}) {
 
 const std::string kStandardReport = CrLf(StandardReportLines(StandardFont()));
 
-FakeOptions Failing(std::size_t room, LoadStatus error, bool terminal = false) {
+// error is the host's (errno), as the write reports it.
+FakeOptions Failing(std::size_t room, int error, bool terminal = false) {
   FakeOptions options;
   options.reportRoom = room;
   options.reportWriteError = error;
@@ -51,9 +51,17 @@ TEST_P(WriteFailure, IsReportedAtTheStop) {
   EXPECT_EQ(result.report, kStandardReport.substr(0, c.delivered));
 }
 
-FakeOptions ClosingFails(LoadStatus error) {
+FakeOptions ClosingFails(int error) {
   FakeOptions options;
   options.reportCloseError = error;
+  return options;
+}
+
+// The host write (counted from 0) that takes nothing without an error.
+FakeOptions NoProgressAt(std::size_t write, bool terminal = false) {
+  FakeOptions options;
+  options.zeroProgressWrite = write;
+  options.reportIsTerminal = terminal;
   return options;
 }
 
@@ -61,28 +69,33 @@ const std::size_t kWhole = kStandardReport.size();
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, WriteFailure,
-    ::testing::Values(WriteCase{"DiskFull", Failing(100, 101), 1,
+    ::testing::Values(WriteCase{"DiskFull", Failing(100, ENOSPC), 1,
                                 CantWrite(101, "Disk write error (the disk is full)."), 100},
-                      WriteCase{"DiskFullOnATerminal", Failing(100, 101, true), 1,
+                      WriteCase{"DiskFullOnATerminal", Failing(100, ENOSPC, true), 1,
                                 CantWrite(101, "Disk write error (the disk is full)."), 100},
-                      WriteCase{"ClosedStandardOutput", Failing(0, 6), 1,
+                      WriteCase{"ClosedStandardOutput", Failing(0, EBADF), 1,
                                 CantWrite(6, "Invalid file handle."), 0},
-                      WriteCase{"DeviceError", Failing(0, 154), 1, CantWrite(154), 0},
-                      WriteCase{"OtherError", Failing(10, 162), 1, CantWrite(162), 10},
-                      WriteCase{"LastByteFails", Failing(kWhole - 1, 101), 1,
+                      WriteCase{"DeviceError", Failing(0, EIO), 1, CantWrite(154), 0},
+                      WriteCase{"OtherError", Failing(10, EINVAL), 1, CantWrite(162), 10},
+                      WriteCase{"LastByteFails", Failing(kWhole - 1, EDQUOT), 1,
                                 CantWrite(101, "Disk write error (the disk is full)."), kWhole - 1},
-                      WriteCase{"RoomForTheWholeReport", Failing(kWhole, 101), 0, "", kWhole},
-                      WriteCase{"ReaderGone", Failing(50, kReaderGone), 0, "", 50},
-                      WriteCase{"ReaderGoneOnATerminal", Failing(50, kReaderGone, true), 0, "", 50},
-                      WriteCase{"CloseFails", ClosingFails(154), 1, CantWrite(154), kWhole},
-                      WriteCase{"CloseFailsWithAMessage", ClosingFails(101), 1,
-                                CantWrite(101, "Disk write error (the disk is full)."), kWhole}),
+                      WriteCase{"RoomForTheWholeReport", Failing(kWhole, ENOSPC), 0, "", kWhole},
+                      WriteCase{"ReaderGone", Failing(50, EPIPE), 0, "", 50},
+                      WriteCase{"ReaderGoneOnATerminal", Failing(50, EPIPE, true), 0, "", 50},
+                      WriteCase{"CloseFails", ClosingFails(EIO), 1, CantWrite(154), kWhole},
+                      WriteCase{"CloseFailsWithAMessage", ClosingFails(EFBIG), 1,
+                                CantWrite(101, "Disk write error (the disk is full)."), kWhole},
+                      WriteCase{"CloseInterrupted", ClosingFails(EINTR), 0, "", kWhole},
+                      WriteCase{"NoProgress", NoProgressAt(0), 1,
+                                CantWrite(101, "Disk write error (the disk is full)."), 0},
+                      WriteCase{"NoProgressOnATerminal", NoProgressAt(0, true), 1,
+                                CantWrite(101, "Disk write error (the disk is full)."), 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(WriteFailure, ComesAfterTheReportStopsOwnLine) {
   FontBuilder font = StandardFont();
   font.Remove("post");
-  auto result = RunFontskimOn(font.Build(), Failing(10, 101));
+  auto result = RunFontskimOn(font.Build(), Failing(10, ENOSPC));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.console, Banner() + "Can't find the 'post' table.\r\n" +
                                 CantWrite(101, "Disk write error (the disk is full)."));
@@ -109,7 +122,7 @@ TEST(WriteFailure, RunsThatWriteNoReportHaveNothingToReport) {
        "Can't find the 'name' table.\r\n"},
   };
   for (const Case& c : cases) {
-    auto result = RunFontskim(c.arguments, {{"font.ttf", c.font}}, Failing(0, 6));
+    auto result = RunFontskim(c.arguments, {{"font.ttf", c.font}}, Failing(0, EBADF));
     EXPECT_EQ(result.exitCode, 1) << c.what;
     if (c.arguments.empty()) {
       EXPECT_EQ(result.console.substr(0, Banner().size()), Banner()) << c.what;

@@ -180,6 +180,30 @@ TEST_F(FontImageTest, AnEmptyStreamLoadsAsNoBytes) {
   EXPECT_FALSE(image_.reserved);
 }
 
+// The spool that holds a stream until its size is known is the host's memory, not the heap's:
+// refused, the file is too large to hold; given, it is given back once the image holds the bytes.
+TEST_F(FontImageTest, ASpoolTheHostRefusesIsAFileTooLarge) {
+  FakeOptions refusing;
+  refusing.refusedBuffer = 0;
+  FakePlatform platform(refusing);
+  FontImage image;
+  platform.AddFile("pipe", StreamOf(FileOf(100)));
+  LoadStatus status = 9999;
+  const platform::FileHandle file = platform.OpenFile("pipe", status);
+  EXPECT_EQ(ReadImage(image, platform, file, status), 0);
+  EXPECT_EQ(status, 10002);
+  EXPECT_FALSE(image.reserved);
+  EXPECT_FALSE(image.loaded);
+  EXPECT_EQ(platform.LargestBlock(), platform::kHeapAllowance);
+}
+
+TEST_F(FontImageTest, TheSpoolIsGivenBackOnceTheImageHoldsTheBytes) {
+  Read read = ReadFile(StreamOf(FileOf(100)));
+  EXPECT_EQ(read.status, 0);
+  EXPECT_EQ(platform_.peakBufferBytes(), 650'001u);
+  EXPECT_EQ(platform_.bufferBytes(), 0u);
+}
+
 TEST_F(FontImageTest, AFailedStreamReadLoadsNothing) {
   FakeFile file = StreamOf(FileOf(100));
   file.readError = 154;

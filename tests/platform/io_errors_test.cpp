@@ -1,6 +1,7 @@
 #include "platform/io_errors.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,17 @@ TEST(WriteErrorNumber, MapsFailedWritesOntoTheReportedNumbers) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WriteErrorNumber(c.hostError), c.expected) << "errno " << c.hostError;
+  }
+}
+
+TEST(CloseErrorNumber, AnInterruptedCloseIsNoError) {
+  struct Case {
+    int hostError;
+    LoadStatus expected;
+  };
+  const Case cases[] = {{0, 0}, {EINTR, 0}, {EIO, 154}, {EBADF, 162}, {ENOSPC, 162}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CloseErrorNumber(c.hostError), c.expected) << "errno " << c.hostError;
   }
 }
 
@@ -111,6 +123,23 @@ TEST_F(PosixFiles, OpenErrorsFollowTheTable) {
   for (const Case& c : cases) {
     EXPECT_EQ(OpenError(c.name), c.expected) << c.what << ": " << c.name;
   }
+}
+
+// The name is copied with its terminating zero into room for PATH_MAX bytes: the longest path
+// the host takes still opens, one byte more is refused before the host is asked.
+TEST_F(PosixFiles, TheLongestPathOpensAndOneByteMoreIsPathNotFound) {
+  const std::string file = Path("font.ttf");
+  Write("font.ttf", "abc");
+  const std::size_t longest = PATH_MAX - 1;
+  ASSERT_LT(file.size() + 2, longest);
+  std::string padding;
+  while (file.size() + padding.size() + 2 <= longest) padding += "./";
+  // dir/./././…/font.ttf, with one more "/" to reach the length exactly.
+  std::string name = (dir_ / padding).string() +
+                     std::string(longest - file.size() - padding.size(), '/') + "font.ttf";
+  ASSERT_EQ(name.size(), longest);
+  EXPECT_EQ(OpenError(name), 0);
+  EXPECT_EQ(OpenError("/" + name), 3);
 }
 
 TEST_F(PosixFiles, AnUnreadableFileIsAccessDenied) {
