@@ -96,18 +96,13 @@ void ShowUsage(platform::Platform& platform) {
   StopRun(platform, 1);
 }
 
-void UpperCaseString(ShortString& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - ('a' - 'A'));
-  }
-}
-
 void CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
   if (platform.ArgumentCount() != 1) ShowUsage(platform);
   frontEnd.fileNameAsTyped = platform.Argument(1);
-  frontEnd.FontFileName = ShortString(frontEnd.fileNameAsTyped);
   if (frontEnd.fileNameAsTyped == "/?" || frontEnd.fileNameAsTyped == "?") ShowUsage(platform);
-  UpperCaseString(frontEnd.FontFileName);
+  // The file is opened by the bytes as typed; what is shown of them must not drive a terminal.
+  platform::AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8(), frontEnd.FontFileName);
+  frontEnd.FontFileName.UpperCase();
 }
 
 void RunFontskim(platform::Platform& platform) {

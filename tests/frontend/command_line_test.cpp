@@ -111,7 +111,8 @@ TEST(SwitchLikeName, OpensWhenSuchAFileExists) {
   EXPECT_EQ(Rows(result.report).at(0), "File name:        -?");
 }
 
-// The first report line shows the argument with only a to z upper-cased.
+// The first report line shows the argument with only a to z upper-cased, as terminal-safe text
+// (in a UTF-8 locale here; the rule's every case is in the safe text's own tests).
 struct ShownNameCase {
   std::string typed;
   std::string shown;
@@ -133,11 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownNameCase{"fonts/Mixed_Case-9.ttf", "FONTS/MIXED_CASE-9.TTF"},
                       // The neighbours of a and z: @ [ ` { stay as they are.
                       ShownNameCase{"@az[`{~.ttf", "@AZ[`{~.TTF"},
-                      // Bytes from 128 upward: code page 437 and UTF-8 letters alike.
-                      ShownNameCase{"caf\x82.ttf", "CAF\x82.TTF"},
-                      ShownNameCase{"\xE9t\xE9.ttf", "\xE9T\xE9.TTF"},
+                      // A C1 byte, and Latin-1 bytes that start no UTF-8 sequence, are "?".
+                      ShownNameCase{"caf\x82.ttf", "CAF?.TTF"},
+                      ShownNameCase{"\xE9t\xE9.ttf", "?T?.TTF"},
+                      // A UTF-8 letter stays as it is: only a to z change.
                       ShownNameCase{"caf\xC3\xA9.ttf", "CAF\xC3\xA9.TTF"},
-                      ShownNameCase{"\xFF\xE1z", "\xFF\xE1Z"}));
+                      ShownNameCase{"\xFF\xE1z", "??Z"}));
 
 TEST(FileName, IsOpenedAsTypedNotUpperCased) {
   auto result = RunFontskim({"arial.ttf"}, {{"ARIAL.TTF", StandardFont().Build()}});
@@ -170,6 +172,54 @@ TEST(FileName, LongerThan255IsShownCutInTheTrueTypeCheckMessage) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.console,
             Banner() + std::string(255, 'Q') + " doesn't appear to contain a TrueType font.\r\n");
+}
+
+// Both places that show the name show it as terminal-safe text, in each locale: escape
+// sequences and CR LF cannot forge lines or drive the terminal, and a name of 255 characters of
+// four bytes each is shown whole, its line still ended.
+TEST(FileName, IsShownAsSafeTextInTheReportAndTheTrueTypeCheck) {
+  const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E, four bytes in UTF-8
+  std::string longest;
+  for (int i = 0; i < 256; ++i) longest += clef;
+  struct Case {
+    const char* what;
+    bool utf8;
+    std::string typed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"escape sequences, UTF-8", true, "\x1B]0;owned\a\x1B[2J\x1B[31mred.ttf",
+       "?]0;OWNED??[2J?[31MRED.TTF"},
+      {"escape sequences, other locale", false, "\x1B]0;owned\a\x1B[2J\x1B[31mred.ttf",
+       "?]0;OWNED??[2J?[31MRED.TTF"},
+      {"CR LF", true, "x\r\nStyle name:       Regular", "X??STYLE NAME:       REGULAR"},
+      {"a C1 CSI, UTF-8", true,
+       "\x9B"
+       "2J",
+       "?2J"},
+      {"a C1 CSI, other locale", false,
+       "\x9B"
+       "2J",
+       "?2J"},
+      {"a Latin-1 letter, UTF-8", true, "\xE9.ttf", "?.TTF"},
+      {"a Latin-1 letter, other locale", false, "\xE9.ttf", "\xE9.TTF"},
+      {"255 four-byte characters of 256", true, longest, longest.substr(0, std::size_t{4} * 255)},
+  };
+  FontBuilder noGlyf = StandardFont();
+  noGlyf.Remove("glyf");
+  for (const Case& c : cases) {
+    platform::FakeOptions options;
+    options.localeIsUtf8 = c.utf8;
+    auto report = RunFontskim({c.typed}, {{c.typed, StandardFont().Build()}}, options);
+    ASSERT_EQ(report.exitCode, 0) << c.what;
+    EXPECT_EQ(Rows(report.report).at(0), "File name:        " + c.shown) << c.what;
+
+    auto check = RunFontskim({c.typed}, {{c.typed, noGlyf.Build()}}, options);
+    EXPECT_EQ(check.exitCode, 1) << c.what;
+    EXPECT_EQ(check.console,
+              Banner(c.utf8) + c.shown + " doesn't appear to contain a TrueType font.\r\n")
+        << c.what;
+  }
 }
 
 TEST(Run, CompleteReportEndsWithExitCodeZeroAndOnlyTheBannerOnTheConsole) {
