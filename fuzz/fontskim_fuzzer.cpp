@@ -167,8 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     REQUIRE(result.report.empty());
   }
   FieldLineCheck(data, size).CheckReport(result.report);
-  // Only a whole report ends with 0, and its last line is the pitch.
-  if (result.exitCode == 0) {
+  // Only a whole report ends with 0, and its last line is the pitch; "--help" and "--version"
+  // also end with 0, with no report.
+  if (result.exitCode == 0 && kFontName != "--help" && kFontName != "--version") {
     REQUIRE(result.report.find("'post' table 'isFixedPitch': ") != std::string::npos);
   }
   return 0;

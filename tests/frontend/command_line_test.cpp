@@ -89,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
     ArgumentRule, Usage,
     ::testing::Values(UsageCase{"NoArgument", {}}, UsageCase{"TwoArguments", {"font.ttf", "/x"}},
                       UsageCase{"ThreeArguments", {"font.ttf", "font.ttf", "font.ttf"}},
-                      UsageCase{"SlashQuestion", {"/?"}}, UsageCase{"Question", {"?"}}),
+                      UsageCase{"SlashQuestion", {"/?"}}, UsageCase{"Question", {"?"}},
+                      // An option is the whole command line, never one of two arguments.
+                      UsageCase{"HelpAndAFile", {"--help", "font.ttf"}},
+                      UsageCase{"AFileAndVersion", {"font.ttf", "--version"}},
+                      UsageCase{"HelpTwice", {"--help", "--help"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Only the whole texts "/?" and "?" ask for help; anything else names a file.
@@ -103,7 +107,83 @@ TEST_P(SwitchLikeName, IsTakenAsAFileName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ArgumentRule, SwitchLikeName,
-                         ::testing::Values("-?", "/help", "/?x", "?/", "/h", "-h", "/ ?", ""));
+                         ::testing::Values("-?", "/help", "/?x", "?/", "/h", "-h", "/ ?", "",
+                                           "--HELP", "--Version", "--help=x", "--help ", " --help",
+                                           "--versio", "-help", "-", "--"));
+
+// "--help" and "--version" answer on ReportOut, after the banner on the Console, with exit code 0;
+// a write of the answer that fails is reported as a failed report write.
+struct OptionCase {
+  const char* what;
+  std::string argument;
+  platform::FakeOptions options;
+  int exitCode;
+  std::string report;
+  std::string afterBanner;  // the Console after the banner
+};
+
+platform::FakeOptions ReportRoom(std::size_t room, LoadStatus error, bool terminal = false) {
+  platform::FakeOptions options;
+  options.reportRoom = room;
+  options.reportWriteError = error;
+  options.reportIsTerminal = terminal;
+  return options;
+}
+
+const std::string kVersion =
+    CrLf({"fontskim 1.02", "Copyright (C) the fontskim developers. MIT licence."});
+const std::string kDiskFull =
+    CrLf({"Can't write the report.  Error code: 101", "Disk write error (the disk is full)."});
+
+class Option : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(Option, AnswersOnReportOut) {
+  const OptionCase& c = GetParam();
+  // A file of the option's name exists: the option still wins.
+  auto result = RunFontskim({c.argument}, {{c.argument, StandardFont().Build()}}, c.options);
+  EXPECT_EQ(result.exitCode, c.exitCode);
+  EXPECT_EQ(result.console, Banner() + c.afterBanner);
+  EXPECT_EQ(result.report, c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Option,
+    ::testing::Values(
+        OptionCase{"Help", "--help", {}, 0, kUsage, ""},
+        OptionCase{"Version", "--version", {}, 0, kVersion, ""},
+        OptionCase{"HelpOnATerminal", "--help", ReportRoom(1 << 20, 101, true), 0, kUsage, ""},
+        OptionCase{"HelpOnAFullDisk", "--help", ReportRoom(10, 101), 1, kUsage.substr(0, 10),
+                   kDiskFull},
+        OptionCase{"VersionOnAFullDisk", "--version", ReportRoom(kVersion.size() - 1, 101), 1,
+                   kVersion.substr(0, kVersion.size() - 1), kDiskFull},
+        OptionCase{"HelpOnAClosedStandardOutput", "--help", ReportRoom(0, 6), 1, "",
+                   CrLf({"Can't write the report.  Error code: 6", "Invalid file handle."})},
+        OptionCase{"VersionWhenTheCloseFails", "--version",
+                   [] {
+                     platform::FakeOptions o;
+                     o.reportCloseError = 154;
+                     return o;
+                   }(),
+                   1, kVersion, CrLf({"Can't write the report.  Error code: 154"})},
+        // A reader that has gone away is no failure, as for a report.
+        OptionCase{"HelpToAReaderThatLeft", "--help", ReportRoom(5, 0), 0, kUsage.substr(0, 5),
+                   ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Option, HelpInAnAsciiLocaleHasTheAsciiBanner) {
+  platform::FakeOptions options;
+  options.localeIsUtf8 = false;
+  auto result = RunFontskim({"--help"}, {}, options);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.console, Banner(false));
+  EXPECT_EQ(result.report, kUsage);
+}
+
+TEST(Option, AFileNamedLikeAnOptionIsReachedByItsPath) {
+  auto result = RunFontskim({"./--help"}, {{"./--help", StandardFont().Build()}});
+  ASSERT_EQ(result.exitCode, 0) << result.console;
+  EXPECT_EQ(Rows(result.report).at(0), "File name:        ./--HELP");
+}
 
 TEST(SwitchLikeName, OpensWhenSuchAFileExists) {
   auto result = RunFontskim({"-?"}, {{"-?", StandardFont().Build()}});
