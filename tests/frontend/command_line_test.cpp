@@ -2,6 +2,7 @@
 // is opened and the name that is shown.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,8 @@ struct OptionCase {
   std::string afterBanner;  // the Console after the banner
 };
 
-platform::FakeOptions ReportRoom(std::size_t room, LoadStatus error, bool terminal = false) {
+// error is the host's (errno), as the write reports it.
+platform::FakeOptions ReportRoom(std::size_t room, int error, bool terminal = false) {
   platform::FakeOptions options;
   options.reportRoom = room;
   options.reportWriteError = error;
@@ -151,22 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OptionCase{"Help", "--help", {}, 0, kUsage, ""},
         OptionCase{"Version", "--version", {}, 0, kVersion, ""},
-        OptionCase{"HelpOnATerminal", "--help", ReportRoom(1 << 20, 101, true), 0, kUsage, ""},
-        OptionCase{"HelpOnAFullDisk", "--help", ReportRoom(10, 101), 1, kUsage.substr(0, 10),
+        OptionCase{"HelpOnATerminal", "--help", ReportRoom(1 << 20, ENOSPC, true), 0, kUsage, ""},
+        OptionCase{"HelpOnAFullDisk", "--help", ReportRoom(10, ENOSPC), 1, kUsage.substr(0, 10),
                    kDiskFull},
-        OptionCase{"VersionOnAFullDisk", "--version", ReportRoom(kVersion.size() - 1, 101), 1,
+        OptionCase{"VersionOnAFullDisk", "--version", ReportRoom(kVersion.size() - 1, ENOSPC), 1,
                    kVersion.substr(0, kVersion.size() - 1), kDiskFull},
-        OptionCase{"HelpOnAClosedStandardOutput", "--help", ReportRoom(0, 6), 1, "",
+        OptionCase{"HelpOnAClosedStandardOutput", "--help", ReportRoom(0, EBADF), 1, "",
                    CrLf({"Can't write the report.  Error code: 6", "Invalid file handle."})},
         OptionCase{"VersionWhenTheCloseFails", "--version",
                    [] {
                      platform::FakeOptions o;
-                     o.reportCloseError = 154;
+                     o.reportCloseError = EIO;
                      return o;
                    }(),
                    1, kVersion, CrLf({"Can't write the report.  Error code: 154"})},
         // A reader that has gone away is no failure, as for a report.
-        OptionCase{"HelpToAReaderThatLeft", "--help", ReportRoom(5, 0), 0, kUsage.substr(0, 5),
+        OptionCase{"HelpToAReaderThatLeft", "--help", ReportRoom(5, EPIPE), 0, kUsage.substr(0, 5),
                    ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
