@@ -85,28 +85,25 @@ constexpr BannerText MakeBanner(const Frame& frame) {
 constexpr BannerText kUtf8Banner = MakeBanner(kUtf8Frame);
 constexpr BannerText kAsciiBanner = MakeBanner(kAsciiFrame);
 
-void StopOnReportFailure(platform::Platform& platform, std::string_view message) {
-  StopRun(platform, 1, {message});
-}
-
 // Text the user asked for goes where a report goes, so it can be piped and kept; a failed write
 // of it is reported as a report's.
-[[noreturn]] void AnswerOnReportOut(platform::Platform& platform,
-                                    std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) {
-    platform.WriteReport(line);
-    platform.WriteReport(platform::kLineEnd);
+int AnswerOnReportOut(platform::Platform& platform, report::Line& line,
+                      std::span<const std::string_view> lines) {
+  for (std::string_view text : lines) {
+    line.Text(text);
+    line.WriteTo(platform);
   }
-  StopRun(platform, 0);
+  return StopRun(platform, 0);
 }
 
 // Only the whole, single argument "--help" or "--version" is an option; every other text names a
 // file, and a file named "--help" is reached as "./--help".
-void AnswerOption(platform::Platform& platform) {
-  if (platform.ArgumentCount() != 1) return;
+std::span<const std::string_view> OptionAnswer(platform::Platform& platform) {
+  if (platform.ArgumentCount() != 1) return {};
   const std::string_view argument = platform.Argument(1);
-  if (argument == "--help") AnswerOnReportOut(platform, kUsageLines);
-  if (argument == "--version") AnswerOnReportOut(platform, kVersionLines);
+  if (argument == "--help") return kUsageLines;
+  if (argument == "--version") return kVersionLines;
+  return {};
 }
 
 }  // namespace
@@ -115,30 +112,39 @@ void WriteBanner(platform::Platform& platform) {
   platform.WriteConsole((platform.LocaleIsUtf8() ? kUtf8Banner : kAsciiBanner).view());
 }
 
-void ShowUsage(platform::Platform& platform) {
+int ShowUsage(platform::Platform& platform) {
   for (std::string_view line : kUsageLines) ConsoleLine(platform, {line});
-  StopRun(platform, 1);
+  return StopRun(platform, 1);
 }
 
-void CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
-  if (platform.ArgumentCount() != 1) ShowUsage(platform);
+bool CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
+  if (platform.ArgumentCount() != 1) return false;
   frontEnd.fileNameAsTyped = platform.Argument(1);
-  if (frontEnd.fileNameAsTyped == "/?" || frontEnd.fileNameAsTyped == "?") ShowUsage(platform);
+  if (frontEnd.fileNameAsTyped == "/?" || frontEnd.fileNameAsTyped == "?") return false;
   // The file is opened by the bytes as typed; what is shown of them must not drive a terminal.
   platform::AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8(), frontEnd.FontFileName);
   frontEnd.FontFileName.UpperCase();
+  return true;
 }
 
-void RunFontskim(platform::Platform& platform) {
-  Program program(platform);
+int RunFontskim(Program& program) {
+  platform::Platform& platform = program.platform;
   WriteBanner(platform);
-  AnswerOption(platform);
-  CheckArguments(program.frontEnd, platform);
-  LoadFont(program);
-  CheckTrueTypeTags(program);
-  report::WriteReport({platform, program.font, program.image, program.report, StopOnReportFailure},
-                      program.frontEnd.FontFileName.view());
-  StopRun(platform, 0);
+  if (const auto answer = OptionAnswer(platform); !answer.empty()) {
+    return AnswerOnReportOut(platform, program.report.line, answer);
+  }
+  if (!CheckArguments(program.frontEnd, platform)) return ShowUsage(platform);
+  if (const LoadStatus status = LoadFont(program); status != kLoaded) {
+    return StopOnLoadFailure(platform, status);
+  }
+  if (!CheckTrueTypeTags(program)) return StopOnTrueTypeCheck(program);
+  truetype::ReadClassification(program.font, program.image, program.classification);
+  const truetype::ReadFailure failure = report::WriteReport(
+      platform, program.report, program.classification, program.frontEnd.FontFileName.view());
+  if (failure != truetype::ReadFailure::kNone) {
+    return StopRun(platform, 1, {ReadFailureMessage(failure)});
+  }
+  return StopRun(platform, 0);
 }
 
 }  // namespace fontskim::frontend

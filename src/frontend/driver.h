@@ -6,8 +6,10 @@
 namespace fontskim::frontend {
 
 void WriteBanner(platform::Platform& platform);
-// Returns only when there is exactly one argument other than "/?" and "?".
-void CheckArguments(FrontEnd& frontEnd, platform::Platform& platform);
-[[noreturn]] void ShowUsage(platform::Platform& platform);
+// True when there is exactly one argument other than "/?" and "?"; it then becomes the name the
+// file is opened by and the name shown.
+bool CheckArguments(FrontEnd& frontEnd, platform::Platform& platform);
+// Shows the usage text on the Console, and ends the run.
+int ShowUsage(platform::Platform& platform);
 
 }  // namespace fontskim::frontend

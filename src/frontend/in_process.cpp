@@ -1,16 +1,15 @@
 #include "frontend/in_process.h"
 
+#include <memory>
+
 #include "frontend/program.h"
 
 namespace fontskim::frontend {
 
 RunResult RunInProcess(platform::FakePlatform& platform) {
-  int exitCode = -1;
-  try {
-    RunFontskim(platform);
-  } catch (const platform::StopSignal& stop) {
-    exitCode = stop.exitCode;
-  }
+  // A fresh state for every run, as the real run's one instance.
+  const auto program = std::make_unique<Program>(platform);
+  const int exitCode = RunFontskim(*program);
   return {exitCode, platform.console(), platform.report()};
 }
 

@@ -14,7 +14,7 @@ struct RunResult {
   std::string report;   // standard output
 };
 
-// Runs fontskim once on the platform, catching its stop.
+// Runs fontskim once on the platform.
 RunResult RunInProcess(platform::FakePlatform& platform);
 
 }  // namespace fontskim::frontend

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "frontend/stop.h"
+#include "platform/io_errors.h"
 #include "platform/text_out.h"
 #include "truetype/load_status.h"
 #include "truetype/open_font.h"
@@ -17,25 +18,6 @@ struct NumberedMessage {
   std::uint16_t number;
   std::string_view text;
 };
-
-constexpr std::array<NumberedMessage, 16> kIoErrorMessages = {{
-    {2, "File not found."},
-    {3, "Path not found."},
-    {4, "Too many open files."},
-    {5, "File access denied."},
-    {6, "Invalid file handle."},
-    {12, "Invalid file access code."},
-    {15, "Invalid drive number."},
-    {16, "Cannot remove current directory."},
-    {17, "Cannot rename across drives."},
-    {100, "Disk read error (attempt to read past the end of the file)."},
-    {101, "Disk write error (the disk is full)."},
-    {102, "File not assigned."},
-    {103, "File not open."},
-    {104, "File not open for input."},
-    {105, "File not open for output."},
-    {106, "Invalid numeric format."},
-}};
 
 constexpr std::string_view kTooLarge = "The file is too large for FONTSKIM to process.";
 constexpr std::string_view kNoMemory = "Not enough memory for internal tables.";
@@ -67,43 +49,64 @@ const NumberedMessage* FindMessage(std::span<const NumberedMessage> table, std::
 
 }  // namespace
 
-bool IoErrorMessage(std::uint16_t number, ShortString& text) {
-  text.Clear();
-  const NumberedMessage* message = FindMessage(kIoErrorMessages, number);
-  if (message == nullptr) return false;
-  text.Append(message->text);
-  return true;
-}
-
 std::string_view LoadFailureMessage(LoadStatus status) {
   const NumberedMessage* message = FindMessage(kLoadFailureMessages, status);
   return message == nullptr ? std::string_view{} : message->text;
 }
 
-void LoadFont(Program& program) {
+LoadStatus LoadFont(Program& program) {
   LoadStatus status = kLoaded;
   truetype::OpenFont(program.font, program.image, program.platform,
                      program.frontEnd.fileNameAsTyped, status);
-  if (status == kLoaded) return;
+  return status;
+}
 
+int StopOnLoadFailure(platform::Platform& platform, LoadStatus status) {
   ShortString message;
   if (status < kFirstLoadFailure) {
-    IoErrorMessage(status, message);
+    platform::IoErrorMessage(status, message);
   } else {
     message.Append(LoadFailureMessage(status));
   }
-  StopRun(program.platform, 1,
-          {"Can't load the font.  Error code: ", platform::DecimalText(status).view()},
-          message.view());
+  return StopRun(platform, 1,
+                 {"Can't load the font.  Error code: ", platform::DecimalText(status).view()},
+                 message.view());
 }
 
-void CheckTrueTypeTags(Program& program) {
-  if (truetype::TagInDirectoryWindow(program.image, "cmap") &&
-      truetype::TagInDirectoryWindow(program.image, "glyf")) {
-    return;
+bool CheckTrueTypeTags(const Program& program) {
+  return truetype::TagInDirectoryWindow(program.image, "cmap") &&
+         truetype::TagInDirectoryWindow(program.image, "glyf");
+}
+
+int StopOnTrueTypeCheck(const Program& program) {
+  return StopRun(
+      program.platform, 1,
+      {program.frontEnd.FontFileName.view(), " doesn't appear to contain a TrueType font."});
+}
+
+std::string_view ReadFailureMessage(truetype::ReadFailure failure) {
+  using truetype::ReadFailure;
+  switch (failure) {
+    case ReadFailure::kNone:
+      break;
+    case ReadFailure::kNoNameTable:
+      return "Can't find the 'name' table.";
+    case ReadFailure::kNoUsEnglishNames:
+      return "Can't find the U.S. English names for the Microsoft platform.";
+    case ReadFailure::kNoHeadTable:
+      return "Can't find the 'head' table.";
+    case ReadFailure::kNoOs2Table:
+      return "Can't find the 'OS/2' table.";
+    case ReadFailure::kNoPostTable:
+      return "Can't find the 'post' table.";
+    case ReadFailure::kHeadPastEnd:
+      return "The 'head' table runs past the end of the file.";
+    case ReadFailure::kOs2PastEnd:
+      return "The 'OS/2' table runs past the end of the file.";
+    case ReadFailure::kPostPastEnd:
+      return "The 'post' table runs past the end of the file.";
   }
-  StopRun(program.platform, 1,
-          {program.frontEnd.FontFileName.view(), " doesn't appear to contain a TrueType font."});
+  return {};
 }
 
 }  // namespace fontskim::frontend

@@ -4,16 +4,24 @@
 #include <string_view>
 
 #include "frontend/program.h"
-#include "platform/short_string.h"
+#include "truetype/classification.h"
 
 namespace fontskim::frontend {
 
-// Returns only when the font is open; otherwise shows the status and stops with exit code 1.
-void LoadFont(Program& program);
-bool IoErrorMessage(std::uint16_t number, ShortString& text);
+// Opens the font named by the argument; answers its LoadStatus (0: the font is open).
+LoadStatus LoadFont(Program& program);
+// Shows a failed load's code and message, and ends the run.
+int StopOnLoadFailure(platform::Platform& platform, LoadStatus status);
 // The message line of a font-loading status (10000 and above); empty when it has none.
 std::string_view LoadFailureMessage(LoadStatus status);
-// Returns only when "cmap" and "glyf" both lie in the file's first 332 bytes.
-void CheckTrueTypeTags(Program& program);
+
+// True when "cmap" and "glyf" both lie in the file's first 332 bytes.
+bool CheckTrueTypeTags(const Program& program);
+// Shows the TrueType check's message, and ends the run.
+int StopOnTrueTypeCheck(const Program& program);
+
+// The Console message of a report that stopped at a missing table or a field cut by the file's
+// end.
+std::string_view ReadFailureMessage(truetype::ReadFailure failure);
 
 }  // namespace fontskim::frontend

@@ -2,7 +2,9 @@
 #include "platform/posix_platform.h"
 
 int main(int argc, char** argv) {
-  // In static storage: the platform holds ReportOut's buffer, which the stack need not carry.
+  // In static storage: the platform's buffers and the run's state need not be carried on the
+  // stack.
   static fontskim::platform::PosixPlatform platform(argc, argv);
-  fontskim::frontend::RunFontskim(platform);
+  static fontskim::frontend::Program program(platform);
+  platform.Exit(fontskim::frontend::RunFontskim(program));
 }

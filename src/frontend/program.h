@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/safe_text.h"
 #include "report/report.h"
+#include "truetype/classification.h"
 #include "truetype/font.h"
 
 namespace fontskim::frontend {
@@ -17,6 +18,7 @@ struct FrontEnd {
   std::string_view fileNameAsTyped;
 };
 
+// Kilobytes of state: the real run keeps it in static storage, not on the stack.
 struct Program {
   explicit Program(platform::Platform& host) : platform(host) {}
 
@@ -24,10 +26,11 @@ struct Program {
   FrontEnd frontEnd;
   image::FontImage image;
   truetype::Font font;
+  truetype::Classification classification;
   report::Report report;
 };
 
-// The main sequence. Ends the run through the platform's stop, with exit code 0 or 1.
-[[noreturn]] void RunFontskim(platform::Platform& platform);
+// The main sequence, ended through the one stop sequence (stop.h); answers the exit code, 0 or 1.
+int RunFontskim(Program& program);
 
 }  // namespace fontskim::frontend

@@ -1,12 +1,12 @@
 #include "frontend/stop.h"
 
-#include "frontend/load_font.h"
+#include "platform/io_errors.h"
 #include "platform/text_out.h"
 
 namespace fontskim::frontend {
 
-void StopRun(platform::Platform& platform, int exitCode,
-             std::initializer_list<std::string_view> line, std::string_view secondLine) {
+int StopRun(platform::Platform& platform, int exitCode,
+            std::initializer_list<std::string_view> line, std::string_view secondLine) {
   platform.CloseReport();
   if (line.size() != 0) platform::ConsoleLine(platform, line);
   if (!secondLine.empty()) platform::ConsoleLine(platform, {secondLine});
@@ -14,10 +14,12 @@ void StopRun(platform::Platform& platform, int exitCode,
     platform::ConsoleLine(
         platform, {"Can't write the report.  Error code: ", platform::DecimalText(error).view()});
     ShortString message;
-    if (IoErrorMessage(error, message)) platform::ConsoleLine(platform, {message.view()});
+    if (platform::IoErrorMessage(error, message)) {
+      platform::ConsoleLine(platform, {message.view()});
+    }
     exitCode = 1;
   }
-  platform.Stop(exitCode);
+  return exitCode;
 }
 
 }  // namespace fontskim::frontend

@@ -98,8 +98,4 @@ void FakePlatform::ReturnBuffer(void* buffer, std::size_t size) {
   bufferBytes_ -= size;
 }
 
-void FakePlatform::StopProcess(int exitCode) {
-  throw StopSignal{exitCode};
-}
-
 }  // namespace fontskim::platform

@@ -1,5 +1,5 @@
-// A platform held wholly in memory, for running the whole program in-process: arguments in;
-// the bytes of both channels and the exit code out. Its stop throws, so the caller can catch it.
+// A platform held wholly in memory, for running the whole program in-process: arguments and
+// files in; the bytes of both channels out.
 #pragma once
 
 #include <map>
@@ -11,11 +11,6 @@
 #include "platform/report_channel.h"
 
 namespace fontskim::platform {
-
-// Thrown by FakePlatform::Stop.
-struct StopSignal {
-  int exitCode;
-};
 
 // A file of the in-memory file system; each error, when set, is what that operation reports.
 struct FakeFile {
@@ -109,9 +104,6 @@ class FakePlatform final : public ArenaPlatform {
 
   void* ObtainBuffer(std::size_t size) override;
   void ReturnBuffer(void* buffer, std::size_t size) override;
-
- protected:
-  void StopProcess(int exitCode) override;
 
  private:
   struct OpenFileState {

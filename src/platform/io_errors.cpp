@@ -2,11 +2,36 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
 namespace fontskim::platform {
 namespace {
+
+struct NumberedMessage {
+  std::uint16_t number;
+  std::string_view text;
+};
+
+constexpr std::array<NumberedMessage, 16> kIoErrorMessages = {{
+    {2, "File not found."},
+    {3, "Path not found."},
+    {4, "Too many open files."},
+    {5, "File access denied."},
+    {6, "Invalid file handle."},
+    {12, "Invalid file access code."},
+    {15, "Invalid drive number."},
+    {16, "Cannot remove current directory."},
+    {17, "Cannot rename across drives."},
+    {100, "Disk read error (attempt to read past the end of the file)."},
+    {101, "Disk write error (the disk is full)."},
+    {102, "File not assigned."},
+    {103, "File not open."},
+    {104, "File not open for input."},
+    {105, "File not open for output."},
+    {106, "Invalid numeric format."},
+}};
 
 // The directory part is the text before the last "/"; the path is cut there for the look-up and
 // mended after, so that nothing is copied.
@@ -22,6 +47,17 @@ bool DirectoryPartExists(char* path) {
 }
 
 }  // namespace
+
+bool IoErrorMessage(std::uint16_t number, ShortString& text) {
+  text.Clear();
+  for (const NumberedMessage& message : kIoErrorMessages) {
+    if (message.number == number) {
+      text.Append(message.text);
+      return true;
+    }
+  }
+  return false;
+}
 
 LoadStatus IoErrorNumber(int hostError) {
   switch (hostError) {

@@ -1,9 +1,11 @@
-// Host errors as the I/O error numbers that fontskim reports. The one table of them.
+// Host errors as the I/O error numbers that fontskim reports, and their messages: the one
+// table of them.
 #pragma once
 
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/short_string.h"
 
 namespace fontskim::platform {
 
@@ -16,6 +18,9 @@ inline constexpr LoadStatus kReadPastEnd = 100;
 inline constexpr LoadStatus kDiskFull = 101;
 inline constexpr LoadStatus kDeviceError = 154;
 inline constexpr LoadStatus kOtherHostError = 162;
+
+// Sets text to the number's message; answers false, with text empty, when it has none.
+bool IoErrorMessage(std::uint16_t number, ShortString& text);
 
 LoadStatus IoErrorNumber(int hostError);
 // Closing the font file: an interrupted close is no error, since Linux releases the descriptor

@@ -1,11 +1,10 @@
 // The thin layer between fontskim and the host: the two text channels, the command line, file
-// access, the heap and the process stop. The program reaches the host only through this
-// interface, so a whole run can be driven in-process by a test double.
+// access and the heap; the real platform also ends the process. The program reaches the host only
+// through this interface, so a whole run can be driven in-process by a test double.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string_view>
 
@@ -81,16 +80,6 @@ class Platform {
   // the host refuses it; never throws.
   virtual void* ObtainBuffer(std::size_t size) = 0;
   virtual void ReturnBuffer(void* buffer, std::size_t size) = 0;
-
-  // Ends the run with the exit code. ReportOut is not flushed here: the stop's sequence is the
-  // caller's.
-  [[noreturn]] void Stop(int exitCode) {
-    StopProcess(exitCode);
-    std::abort();  // StopProcess never returns
-  }
-
- protected:
-  virtual void StopProcess(int exitCode) = 0;
 };
 
 }  // namespace fontskim::platform

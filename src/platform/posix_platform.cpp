@@ -140,7 +140,7 @@ void PosixPlatform::ReturnBuffer(void* buffer, std::size_t) {
   std::free(buffer);
 }
 
-void PosixPlatform::StopProcess(int exitCode) {
+void PosixPlatform::Exit(int exitCode) {
   _exit(exitCode);
 }
 

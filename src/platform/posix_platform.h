@@ -47,8 +47,8 @@ class PosixPlatform final : public ArenaPlatform {
   void* ObtainBuffer(std::size_t size) override;
   void ReturnBuffer(void* buffer, std::size_t size) override;
 
- protected:
-  void StopProcess(int exitCode) override;
+  // Ends the process with the exit code; the run's stop sequence has been done.
+  [[noreturn]] void Exit(int exitCode);
 
  private:
   int argc_;

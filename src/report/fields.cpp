@@ -2,16 +2,15 @@
 
 #include <array>
 
-#include "image/image_bytes.h"
 #include "platform/text_out.h"
 #include "report/hex.h"
-#include "truetype/table_index.h"
 
 namespace fontskim::report {
 namespace {
 
 using platform::DecimalText;
-using platform::kLineEnd;
+using truetype::Classification;
+using truetype::Step;
 
 constexpr std::string_view kUnknown = "[unknown]";
 
@@ -63,41 +62,6 @@ constexpr std::array<std::string_view, 7> kSelectionTexts = {
     ", italic", ", underscore", ", negative", ", outlined", ", strikeout", ", bold", ", regular"};
 
 constexpr std::uint8_t kProportionMonospaced = 9;
-
-// A field's bytes; a field that reaches past the image's end stops the report before its line.
-std::span<const unsigned char> FieldBytes(const ReportContext& context, Address table,
-                                          const Field& field) {
-  auto bytes =
-      image::ReadBytes(context.image, image::AdvanceAddress(table, field.offset), field.size);
-  if (!bytes) {
-    ShortString message("The '");
-    message.Append(field.table);
-    message.Append("' table runs past the end of the file.");
-    FailReport(context, message.view());
-  }
-  return *bytes;
-}
-
-// Writes the offset column and the field's label text.
-void BeginFieldLine(const ReportContext& context, Address table, const Field& field,
-                    std::string_view text) {
-  WriteOffsetColumn(context.platform, context.report.ReportBase,
-                    image::AdvanceAddress(table, field.offset));
-  context.platform.WriteReport(text);
-}
-
-void Write(const ReportContext& context, std::initializer_list<std::string_view> parts) {
-  for (std::string_view part : parts) context.platform.WriteReport(part);
-}
-
-Address FindOrFail(const ReportContext& context, std::string_view tag, std::string_view message) {
-  Address table = kNoAddress;
-  std::int32_t length = 0;
-  if (!truetype::FindTable(context.font, context.image, tag, table, length)) {
-    FailReport(context, message);
-  }
-  return table;
-}
 
 }  // namespace
 
@@ -157,68 +121,95 @@ ShortString FixedPointText(std::uint32_t raw) {
   return text;
 }
 
-Address WriteClassificationLines(const ReportContext& context, Address head) {
-  const std::uint16_t macStyle = image::BigEndian16(FieldBytes(context, head, kMacStyle), 0);
-  BeginFieldLine(context, head, kMacStyle, "'head' table 'macStyle': hex ");
-  Write(context, {WordToHex(macStyle).view(), " = ", MacStyleWord(macStyle), kLineEnd});
+void WriteClassificationLines(platform::Platform& platform, Line& line, const Classification& c) {
+  if (!c.Read(Step::kMacStyle)) return;
+  const std::uint16_t macStyle = c.macStyle.value;
+  WriteOffsetColumn(line, c.macStyle.offset);
+  line.Text("'head' table 'macStyle': hex ")
+      .Hex(macStyle, 4)
+      .Text(" = ")
+      .Text(MacStyleWord(macStyle));
+  line.WriteTo(platform);
 
-  const Address os2 = FindOrFail(context, "OS/2", "Can't find the 'OS/2' table.");
+  if (!c.Read(Step::kUsWeightClass)) return;
+  const std::uint16_t weight = c.usWeightClass.value;
+  WriteOffsetColumn(line, c.usWeightClass.offset);
+  line.Text("'OS/2' table 'usWeightClass': decimal ")
+      .Decimal(weight)
+      .Text(" = ")
+      .Text(WeightClassName(weight));
+  line.WriteTo(platform);
 
-  const std::uint16_t weight = image::BigEndian16(FieldBytes(context, os2, kUsWeightClass), 0);
-  BeginFieldLine(context, os2, kUsWeightClass, "'OS/2' table 'usWeightClass': decimal ");
-  Write(context, {DecimalText(weight).view(), " = ", WeightClassName(weight), kLineEnd});
+  if (!c.Read(Step::kUsWidthClass)) return;
+  const std::uint16_t width = c.usWidthClass.value;
+  WriteOffsetColumn(line, c.usWidthClass.offset);
+  line.Text("'OS/2' table 'usWidthClass': decimal ")
+      .Decimal(width)
+      .Text(" = ")
+      .Text(WidthClassName(width));
+  line.WriteTo(platform);
 
-  const std::uint16_t width = image::BigEndian16(FieldBytes(context, os2, kUsWidthClass), 0);
-  BeginFieldLine(context, os2, kUsWidthClass, "'OS/2' table 'usWidthClass': decimal ");
-  Write(context, {DecimalText(width).view(), " = ", WidthClassName(width), kLineEnd});
-
-  const auto familyClass = FieldBytes(context, os2, kSFamilyClass);
-  BeginFieldLine(context, os2, kSFamilyClass, "'OS/2' table 'sFamilyClass': decimal ");
-  Write(context, {DecimalText(image::BigEndian16(familyClass, 0)).view(), kLineEnd});
-  ContinuationIndent(context.platform);
-  Write(context,
-        {"Family class ", DecimalText(familyClass[0]).view(), " (", FamilyClassName(familyClass[0]),
-         "), family subclass: ", DecimalText(familyClass[1]).view(), kLineEnd});
-  return os2;
+  if (!c.Read(Step::kSFamilyClass)) return;
+  const std::uint16_t familyClass = c.sFamilyClass.value;
+  const auto classByte = static_cast<std::uint8_t>(familyClass >> 8);
+  const auto subclassByte = static_cast<std::uint8_t>(familyClass & 0xFF);
+  WriteOffsetColumn(line, c.sFamilyClass.offset);
+  line.Text("'OS/2' table 'sFamilyClass': decimal ").Decimal(familyClass);
+  line.WriteTo(platform);
+  ContinuationIndent(line);
+  line.Text("Family class ")
+      .Decimal(classByte)
+      .Text(" (")
+      .Text(FamilyClassName(classByte))
+      .Text("), family subclass: ")
+      .Decimal(subclassByte);
+  line.WriteTo(platform);
 }
 
-void WritePanoseAndPostLines(const ReportContext& context, Address os2) {
-  const auto panose = FieldBytes(context, os2, kPanose);
-  BeginFieldLine(context, os2, kPanose, "'OS/2' table 'Panose': decimal");
-  for (unsigned char digit : panose) Write(context, {" ", DecimalText(digit).view()});
-  Write(context, {kLineEnd});
-  ContinuationIndent(context.platform);
-  Write(context, {"FamilyType = ", PanoseFamilyTypeName(panose[0]), kLineEnd});
-  ContinuationIndent(context.platform);
-  Write(context, {"SerifStyle = ", PanoseSerifStyleName(panose[1]), kLineEnd});
-  ContinuationIndent(context.platform);
-  Write(context, {"Weight = ", PanoseWeightName(panose[2]), kLineEnd});
-  ContinuationIndent(context.platform);
-  Write(context, {"Proportional-spaced = ", panose[3] == kProportionMonospaced ? "false" : "true",
-                  kLineEnd});
+void WritePanoseAndPostLines(platform::Platform& platform, Line& line, const Classification& c) {
+  if (!c.Read(Step::kPanose)) return;
+  const auto& panose = c.panose.value;
+  WriteOffsetColumn(line, c.panose.offset);
+  line.Text("'OS/2' table 'Panose': decimal");
+  for (std::uint8_t digit : panose) line.Text(" ").Decimal(digit);
+  line.WriteTo(platform);
+  ContinuationIndent(line);
+  line.Text("FamilyType = ").Text(PanoseFamilyTypeName(panose[0]));
+  line.WriteTo(platform);
+  ContinuationIndent(line);
+  line.Text("SerifStyle = ").Text(PanoseSerifStyleName(panose[1]));
+  line.WriteTo(platform);
+  ContinuationIndent(line);
+  line.Text("Weight = ").Text(PanoseWeightName(panose[2]));
+  line.WriteTo(platform);
+  ContinuationIndent(line);
+  line.Text("Proportional-spaced = ").Text(panose[3] == kProportionMonospaced ? "false" : "true");
+  line.WriteTo(platform);
 
-  const std::uint16_t selection = image::BigEndian16(FieldBytes(context, os2, kFsSelection), 0);
-  BeginFieldLine(context, os2, kFsSelection, "'OS/2' table 'fsSelection': hex ");
-  Write(context, {WordToHex(selection).view(), kLineEnd});
-  ContinuationIndent(context.platform);
+  if (!c.Read(Step::kFsSelection)) return;
+  const std::uint16_t selection = c.fsSelection.value;
+  WriteOffsetColumn(line, c.fsSelection.offset);
+  line.Text("'OS/2' table 'fsSelection': hex ").Hex(selection, 4);
+  line.WriteTo(platform);
+  ContinuationIndent(line);
   const ShortString attributes = SelectionAttributes(selection);
   if (attributes.empty()) {
-    Write(context, {"No attributes", kLineEnd});
+    line.Text("No attributes");
   } else {
-    Write(context, {"Attributes = ", attributes.view(), kLineEnd});
+    line.Text("Attributes = ").Text(attributes.view());
   }
+  line.WriteTo(platform);
 
-  const Address post = FindOrFail(context, "post", "Can't find the 'post' table.");
+  if (!c.Read(Step::kItalicAngle)) return;
+  WriteOffsetColumn(line, c.italicAngle.offset);
+  line.Text("'post' table 'italicAngle': decimal ")
+      .Text(FixedPointText(c.italicAngle.value).view());
+  line.WriteTo(platform);
 
-  const auto angle = FieldBytes(context, post, kItalicAngle);
-  const std::uint32_t angleRaw = image::BigEndian32(angle, 0);
-  BeginFieldLine(context, post, kItalicAngle, "'post' table 'italicAngle': decimal ");
-  Write(context, {FixedPointText(angleRaw).view(), kLineEnd});
-
-  const auto pitch = FieldBytes(context, post, kIsFixedPitch);
-  const bool fixedPitch = pitch[0] != 0 || pitch[1] != 0 || pitch[2] != 0 || pitch[3] != 0;
-  BeginFieldLine(context, post, kIsFixedPitch, "'post' table 'isFixedPitch': ");
-  Write(context, {fixedPitch ? "true" : "false", kLineEnd});
+  if (!c.Read(Step::kIsFixedPitch)) return;
+  WriteOffsetColumn(line, c.isFixedPitch.offset);
+  line.Text("'post' table 'isFixedPitch': ").Text(c.isFixedPitch.value != 0 ? "true" : "false");
+  line.WriteTo(platform);
 }
 
 }  // namespace fontskim::report

@@ -4,33 +4,21 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "platform/short_string.h"
-#include "report/report.h"
+#include "report/line.h"
+#include "truetype/classification.h"
 
 namespace fontskim::report {
 
-// A field the report shows: its table, and where it lies in that table. The same constants
-// give both the read and the offset column.
-struct Field {
-  std::string_view table;
-  std::int64_t offset;
-  std::uint64_t size;
-};
-inline constexpr Field kMacStyle{"head", 44, 2};
-inline constexpr Field kUsWeightClass{"OS/2", 4, 2};
-inline constexpr Field kUsWidthClass{"OS/2", 6, 2};
-inline constexpr Field kSFamilyClass{"OS/2", 30, 2};
-inline constexpr Field kPanose{"OS/2", 32, 10};
-inline constexpr Field kFsSelection{"OS/2", 62, 2};
-inline constexpr Field kItalicAngle{"post", 4, 4};
-inline constexpr Field kIsFixedPitch{"post", 12, 4};
-
-// macStyle, then the 'OS/2' lookup, usWeightClass, usWidthClass and sFamilyClass with its class
-// line. Answers the 'OS/2' table's address.
-Address WriteClassificationLines(const ReportContext& context, Address head);
-// Panose with its four decoded lines, fsSelection with its attribute line, then the 'post'
-// lookup, italicAngle and isFixedPitch.
-void WritePanoseAndPostLines(const ReportContext& context, Address os2);
+// The field lines of 'head' and 'OS/2' up to sFamilyClass with its class line, as far as they
+// were read.
+void WriteClassificationLines(platform::Platform& platform, Line& line,
+                              const truetype::Classification& c);
+// Panose with its four decoded lines, fsSelection with its attribute line, italicAngle and
+// isFixedPitch, as far as they were read.
+void WritePanoseAndPostLines(platform::Platform& platform, Line& line,
+                             const truetype::Classification& c);
 
 std::string_view MacStyleWord(std::uint16_t macStyle);
 std::string_view WeightClassName(std::uint16_t usWeightClass);

@@ -1,14 +1,6 @@
 #include "report/hex.h"
 
-#include "image/font_image.h"
-
 namespace fontskim::report {
-namespace {
-
-constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                 '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
-
-}  // namespace
 
 ShortString ByteToHex(std::uint8_t value) {
   ShortString text;
@@ -29,15 +21,12 @@ ShortString LongToHex(std::uint32_t value) {
   return text;
 }
 
-void WriteOffsetColumn(platform::Platform& platform, Address reportBase, Address fieldAddress) {
-  auto distance = static_cast<std::uint32_t>(image::AddressDistance(reportBase, fieldAddress));
-  platform.WriteReport("[");
-  platform.WriteReport(LongToHex(distance).view());
-  platform.WriteReport("] ");
+void WriteOffsetColumn(Line& line, std::uint32_t fieldOffset) {
+  line.Text("[").Hex(fieldOffset, 8).Text("] ");
 }
 
-void ContinuationIndent(platform::Platform& platform) {
-  platform.WriteReport(std::string_view("           ", kOffsetColumnWidth));
+void ContinuationIndent(Line& line) {
+  line.Text(std::string_view("           ", kOffsetColumnWidth));
 }
 
 }  // namespace fontskim::report

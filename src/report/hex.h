@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "platform/short_string.h"
+#include "report/line.h"
 
 namespace fontskim::report {
 
@@ -15,7 +15,8 @@ ShortString ByteToHex(std::uint8_t value);
 ShortString WordToHex(std::uint16_t value);
 ShortString LongToHex(std::uint32_t value);
 
-void WriteOffsetColumn(platform::Platform& platform, Address reportBase, Address fieldAddress);
-void ContinuationIndent(platform::Platform& platform);
+// The field's offset from the start of the file, as the line's first 11 characters.
+void WriteOffsetColumn(Line& line, std::uint32_t fieldOffset);
+void ContinuationIndent(Line& line);
 
 }  // namespace fontskim::report

@@ -1,9 +1,5 @@
 #include "report/name_text.h"
 
-#include <algorithm>
-
-#include "image/image_bytes.h"
-
 namespace fontskim::report {
 namespace {
 
@@ -16,14 +12,12 @@ bool IsLowSurrogate(char32_t unit) {
 
 }  // namespace
 
-void DecodeName(std::span<const unsigned char> units, bool utf8, NameText& text) {
+void DecodeName(std::u16string_view units, bool utf8, NameText& text) {
   text.Clear();
-  const std::size_t n = std::min(units.size() / 2, kMaxNameUnits);
-  auto unit = [&](std::size_t k) -> char32_t { return image::BigEndian16(units, 2 * k); };
-  for (std::size_t k = 0; k < n; ++k) {
-    char32_t c = unit(k);
-    if (IsHighSurrogate(c) && k + 1 < n && IsLowSurrogate(unit(k + 1))) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(k + 1) - 0xDC00);
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    char32_t c = units[k];
+    if (IsHighSurrogate(c) && k + 1 < units.size() && IsLowSurrogate(units[k + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[k + 1] - 0xDC00u);
       ++k;
     }
     // A surrogate left alone is shown as no character.

@@ -1,31 +1,27 @@
-// The family, style and full names from the 'name' table, and the report's heading.
+// The report's heading: the file name and the three names.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
-#include "report/report.h"
+#include "platform/platform.h"
+#include "report/line.h"
+#include "report/name_text.h"
+#include "truetype/classification.h"
 
 namespace fontskim::report {
 
-inline constexpr std::int64_t kNameCountOffset = 2;
-inline constexpr std::int64_t kNameStorageOffset = 4;
-inline constexpr std::int64_t kFirstNameRecordOffset = 6;
-inline constexpr std::int64_t kNameRecordSize = 12;
+// The three names as the report shows them.
+struct ShownNames {
+  NameText familyName;
+  NameText styleName;
+  NameText fullName;
+};
 
-inline constexpr std::uint16_t kFamilyNameId = 1;
-inline constexpr std::uint16_t kStyleNameId = 2;
-inline constexpr std::uint16_t kFullNameId = 4;
+// Turns the names' UTF-16 units into terminal-safe text for the locale.
+void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names);
 
-void ReadFontNames(const ReportContext& context, NameText& familyName, NameText& styleName,
-                   NameText& fullName);
-
-// The string's 16-bit characters as text (DecodeName), cut to the whole characters that lie
-// inside the image.
-void NameToText(const image::FontImage& image, Address source, std::uint16_t byteLength, bool utf8,
-                NameText& text);
-
-void WriteHeading(platform::Platform& platform, std::string_view fontFileName,
-                  const Report& report);
+// The eight heading lines; fontFileName is already safe text.
+void WriteHeading(platform::Platform& platform, Line& line, std::string_view fontFileName,
+                  const ShownNames& names);
 
 }  // namespace fontskim::report

@@ -1,39 +1,25 @@
-// The attribute report: the heading and the field lines, on ReportOut.
+// The attribute report: what the reader found, written as lines on ReportOut.
 #pragma once
 
 #include <string_view>
 
-#include "image/font_image.h"
 #include "platform/platform.h"
-#include "report/name_text.h"
-#include "truetype/font.h"
+#include "report/line.h"
+#include "report/names.h"
+#include "truetype/classification.h"
 
 namespace fontskim::report {
 
+// The report's state: the names as shown, and the line being built.
 struct Report {
-  NameText familyName;
-  NameText styleName;
-  NameText fullName;
-  Address ReportBase = kNoAddress;
+  ShownNames names;
+  Line line;
 };
 
-// Ends the run with the report's message on the Console; the front end's stop, which never
-// returns.
-using ReportStop = void (*)(platform::Platform& platform, std::string_view message);
-
-// What the report reads, where it writes, and how it stops.
-struct ReportContext {
-  platform::Platform& platform;
-  const truetype::Font& font;
-  const image::FontImage& image;
-  Report& report;
-  ReportStop stop;
-};
-
-// Writes the whole report, or stops the program with exit code 1 at a missing table.
-void WriteReport(const ReportContext& context, std::string_view fontFileName);
-
-// Stops with the message and exit code 1; what ReportOut holds stays.
-[[noreturn]] void FailReport(const ReportContext& context, std::string_view message);
+// Writes exactly the lines before the reader's failure and hands that failure back (none after
+// a whole report). A failed write does not shorten it: ReportOut keeps the failure for the stop.
+truetype::ReadFailure WriteReport(platform::Platform& platform, Report& report,
+                                  const truetype::Classification& classification,
+                                  std::string_view fontFileName);
 
 }  // namespace fontskim::report

@@ -13,6 +13,7 @@
 #include "font_builder/font_builder.h"
 #include "frontend/load_font.h"
 #include "platform/fake_platform.h"
+#include "platform/io_errors.h"
 #include "support/expected_text.h"
 #include "support/run.h"
 
@@ -93,7 +94,7 @@ TEST_P(IoError, OpeningShowsTheNumberAndItsMessage) {
 TEST_P(IoError, MessageTableGivesTheTextOrNothing) {
   const IoCase& c = GetParam();
   ShortString text("left over");
-  EXPECT_EQ(frontend::IoErrorMessage(static_cast<std::uint16_t>(c.number), text),
+  EXPECT_EQ(platform::IoErrorMessage(static_cast<std::uint16_t>(c.number), text),
             !std::string_view(c.message).empty());
   EXPECT_EQ(text.view(), c.message);
 }
