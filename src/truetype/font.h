@@ -28,6 +28,21 @@ inline constexpr int kKnownTableCount = 10;
 inline constexpr std::array<std::string_view, kKnownTableCount> kKnownTags = {
     "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post", "OS/2"};
 
+// A four-character tag as the big-endian number its directory record holds, so that a record
+// is matched with one compare per known tag.
+constexpr std::uint32_t TagValue(std::string_view tag) {
+  std::uint32_t value = 0;
+  for (char c : tag) value = (value << 8) | static_cast<unsigned char>(c);
+  return value;
+}
+inline constexpr std::array<std::uint32_t, kKnownTableCount> kKnownTagValues = [] {
+  std::array<std::uint32_t, kKnownTableCount> values{};
+  for (std::size_t kind = 0; kind < values.size(); ++kind)
+    values[kind] = TagValue(kKnownTags[kind]);
+  return values;
+}();
+static_assert(kKnownTagValues[0] == 0x636D6170 && kKnownTagValues[9] == 0x4F532F32);
+
 struct TableEntry {
   Address directoryRecord = kNoAddress;
   std::int32_t offset = 0;

@@ -17,19 +17,18 @@ std::span<const unsigned char> Bytes(std::string_view text) {
   return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
 
-bool TagIs(std::span<const unsigned char> record, std::string_view tag) {
-  return std::equal(tag.begin(), tag.end(), record.begin(),
-                    [](char t, unsigned char b) { return static_cast<unsigned char>(t) == b; });
+std::uint32_t RecordTag(std::span<const unsigned char> record) {
+  return image::BigEndian32(record, 0);
 }
 
 std::int32_t RecordField(std::span<const unsigned char> record, std::int64_t offset) {
   return SwapLong(record.subspan(static_cast<std::size_t>(offset)).first<4>());
 }
 
-std::optional<TableKind> KnownKind(std::string_view tag) {
-  auto it = std::find(kKnownTags.begin(), kKnownTags.end(), tag);
-  if (it == kKnownTags.end()) return std::nullopt;
-  return static_cast<TableKind>(it - kKnownTags.begin());
+std::optional<TableKind> KnownKind(std::uint32_t tag) {
+  auto it = std::find(kKnownTagValues.begin(), kKnownTagValues.end(), tag);
+  if (it == kKnownTagValues.end()) return std::nullopt;
+  return static_cast<TableKind>(it - kKnownTagValues.begin());
 }
 
 // Visits the directory records that lie wholly inside the image, in directory order, until
@@ -64,14 +63,13 @@ bool HasDirectoryTags(const FontImage& image) {
 void BuildTableIndex(Font& font, const FontImage& image) {
   font.tableIndex.fill(TableEntry{});
   ForEachDirectoryRecord(image, [&](Address record, std::span<const unsigned char> bytes) {
-    for (std::size_t kind = 0; kind < kKnownTags.size(); ++kind) {
-      if (!TagIs(bytes, kKnownTags[kind])) continue;
-      TableEntry& entry = font.tableIndex[kind];
-      entry.directoryRecord = record;
-      entry.offset = RecordField(bytes, kRecordOffsetOffset);
-      entry.length = RecordField(bytes, kRecordLengthOffset);
-      entry.table = ImageAddress(image, entry.offset);
-    }
+    auto kind = KnownKind(RecordTag(bytes));
+    if (!kind) return true;
+    TableEntry& entry = font.tableIndex[static_cast<std::size_t>(*kind)];
+    entry.directoryRecord = record;
+    entry.offset = RecordField(bytes, kRecordOffsetOffset);
+    entry.length = RecordField(bytes, kRecordLengthOffset);
+    entry.table = ImageAddress(image, entry.offset);
     return true;
   });
 }
@@ -82,7 +80,8 @@ bool FindTable(const Font& font, const FontImage& image, std::string_view tag, A
   length = 0;
   if (!font.FontOpen || tag.size() != 4) return false;
 
-  if (auto kind = KnownKind(tag)) {
+  const std::uint32_t value = TagValue(tag);
+  if (auto kind = KnownKind(value)) {
     const TableEntry& entry = Entry(font, *kind);
     if (entry.directoryRecord == kNoAddress || entry.table == kNoAddress) return false;
     address = entry.table;
@@ -94,7 +93,7 @@ bool FindTable(const Font& font, const FontImage& image, std::string_view tag, A
   Address table = kNoAddress;
   std::int32_t tableLength = 0;
   ForEachDirectoryRecord(image, [&](Address, std::span<const unsigned char> bytes) {
-    if (!TagIs(bytes, tag)) return true;
+    if (RecordTag(bytes) != value) return true;
     table = ImageAddress(image, RecordField(bytes, kRecordOffsetOffset));
     tableLength = RecordField(bytes, kRecordLengthOffset);
     return false;
