@@ -98,10 +98,9 @@ void LoadFont(Program& program) {
 }
 
 void CheckTrueTypeTags(Program& program) {
-  if (truetype::TagInDirectoryWindow(program.image, "cmap") &&
-      truetype::TagInDirectoryWindow(program.image, "glyf")) {
-    return;
-  }
+  // OpenFont scanned the file's first 332 bytes for these tags.
+  const truetype::DirectoryWindowTags& tags = program.font.windowTags;
+  if (tags.cmap && tags.glyf) return;
   StopRun(program.platform, 1,
           {program.frontEnd.FontFileName.view(), " doesn't appear to contain a TrueType font."});
 }

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "image/image_bytes.h"
-#include "image/search.h"
 
 namespace fontskim::truetype {
 namespace {
@@ -12,10 +11,6 @@ namespace {
 using image::FontImage;
 using image::ImageAddress;
 using image::ReadBytes;
-
-std::span<const unsigned char> Bytes(std::string_view text) {
-  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
 
 std::uint32_t RecordTag(std::span<const unsigned char> record) {
   return image::BigEndian32(record, 0);
@@ -50,14 +45,33 @@ std::int32_t SwapLong(std::span<const unsigned char, 4> bytes) {
   return static_cast<std::int32_t>(image::BigEndian32(bytes, 0));
 }
 
-bool TagInDirectoryWindow(const FontImage& image, std::string_view tag) {
-  image::ImageOffset foundOffset = 0;
-  Address foundAddress = kNoAddress;
-  return image::SearchImage(image, 0, kTagWindowLast, Bytes(tag), foundOffset, foundAddress);
-}
+DirectoryWindowTags ScanDirectoryWindow(const FontImage& image) {
+  constexpr std::size_t kTagSize = 4;
+  constexpr std::uint32_t kHead = KnownTagValue(TableKind::kHead);
+  constexpr std::uint32_t kCmap = KnownTagValue(TableKind::kCmap);
+  constexpr std::uint32_t kGlyf = KnownTagValue(TableKind::kGlyf);
+  std::span<const unsigned char> window = image::RestOfImage(image, ImageAddress(image, 0));
+  window = window.first(std::min(window.size(), static_cast<std::size_t>(kTagWindowLast + 1)));
 
-bool HasDirectoryTags(const FontImage& image) {
-  return TagInDirectoryWindow(image, "head") && TagInDirectoryWindow(image, "cmap");
+  DirectoryWindowTags found;
+  for (std::size_t p = 0; p + kTagSize <= window.size(); ++p) {
+    switch (image::BigEndian32(window, p)) {
+      case kHead:
+        found.head = true;
+        break;
+      case kCmap:
+        found.cmap = true;
+        break;
+      case kGlyf:
+        found.glyf = true;
+        break;
+      default:
+        continue;
+    }
+    // Once all three are found, the rest of the window cannot change the answer.
+    if (found.head && found.cmap && found.glyf) break;
+  }
+  return found;
 }
 
 void BuildTableIndex(Font& font, const FontImage& image) {
