@@ -9,7 +9,6 @@
 #include "platform/text_out.h"
 #include "truetype/load_status.h"
 #include "truetype/open_font.h"
-#include "truetype/table_index.h"
 
 namespace fontskim::frontend {
 namespace {
@@ -74,8 +73,9 @@ int StopOnLoadFailure(platform::Platform& platform, LoadStatus status) {
 }
 
 bool CheckTrueTypeTags(const Program& program) {
-  return truetype::TagInDirectoryWindow(program.image, "cmap") &&
-         truetype::TagInDirectoryWindow(program.image, "glyf");
+  // OpenFont scanned the file's first 332 bytes for these tags.
+  const truetype::DirectoryWindowTags& tags = program.font.windowTags;
+  return tags.cmap && tags.glyf;
 }
 
 int StopOnTrueTypeCheck(const Program& program) {

@@ -21,7 +21,9 @@ inline std::uint16_t BigEndian16(std::span<const unsigned char> bytes, std::size
   return std::endian::native == std::endian::big ? value : __builtin_bswap16(value);
 }
 inline std::uint32_t BigEndian32(std::span<const unsigned char> bytes, std::size_t at) {
-  return (std::uint32_t{BigEndian16(bytes, at)} << 16) | BigEndian16(bytes, at + 2);
+  std::uint32_t value;
+  std::memcpy(&value, bytes.subspan(at, 4).data(), 4);
+  return std::endian::native == std::endian::big ? value : __builtin_bswap32(value);
 }
 
 // The count bytes at address, when all of them lie inside the loaded image.

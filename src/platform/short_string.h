@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace fontskim {
@@ -12,8 +13,20 @@ class ShortString {
  public:
   static constexpr std::size_t kMaxLength = 255;
 
-  ShortString() = default;
+  // The characters past the length are never read, so nothing fills them: a user-provided
+  // constructor keeps even a value-initialised ShortString from zeroing all 255.
+  ShortString() {}
   explicit ShortString(std::string_view text) { Append(text); }
+  ShortString(const ShortString& other) : length_(other.length_) {
+    std::memcpy(chars_.data(), other.chars_.data(), length_);
+  }
+  ShortString& operator=(const ShortString& other) {
+    if (this != &other) {
+      length_ = other.length_;
+      std::memcpy(chars_.data(), other.chars_.data(), length_);
+    }
+    return *this;
+  }
 
   void Append(std::string_view text);
   void Append(char c) { Append(std::string_view(&c, 1)); }
@@ -28,7 +41,7 @@ class ShortString {
   friend bool operator==(const ShortString& a, std::string_view b) { return a.view() == b; }
 
  private:
-  std::array<char, kMaxLength> chars_{};
+  std::array<char, kMaxLength> chars_;  // only the first length_ are written
   std::uint8_t length_ = 0;
 };
 

@@ -28,6 +28,33 @@ inline constexpr int kKnownTableCount = 10;
 inline constexpr std::array<std::string_view, kKnownTableCount> kKnownTags = {
     "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post", "OS/2"};
 
+// A four-character tag as the big-endian number its directory record holds, so that a record
+// is matched with one compare per known tag.
+constexpr std::uint32_t TagValue(std::string_view tag) {
+  std::uint32_t value = 0;
+  for (char c : tag) value = (value << 8) | static_cast<unsigned char>(c);
+  return value;
+}
+inline constexpr std::array<std::uint32_t, kKnownTableCount> kKnownTagValues = [] {
+  std::array<std::uint32_t, kKnownTableCount> values{};
+  for (std::size_t kind = 0; kind < values.size(); ++kind)
+    values[kind] = TagValue(kKnownTags[kind]);
+  return values;
+}();
+static_assert(kKnownTagValues[0] == 0x636D6170 && kKnownTagValues[9] == 0x4F532F32);
+
+constexpr std::uint32_t KnownTagValue(TableKind kind) {
+  return kKnownTagValues[static_cast<std::size_t>(kind)];
+}
+
+// Which of the tags the two quick TrueType checks ask for lie wholly within the file's first
+// 332 bytes; the window is scanned once, when the font is opened.
+struct DirectoryWindowTags {
+  bool head = false;
+  bool cmap = false;
+  bool glyf = false;
+};
+
 struct TableEntry {
   Address directoryRecord = kNoAddress;
   std::int32_t offset = 0;
@@ -52,6 +79,7 @@ inline constexpr std::string_view kNotdefText = ".notdef";
 
 struct Font {
   bool FontOpen = false;
+  DirectoryWindowTags windowTags;
   std::array<TableEntry, kKnownTableCount + 1> tableIndex{};
   std::uint16_t NumGlyphs = 0;
   std::array<std::uint16_t, 256> MacGlyphMap{};

@@ -42,6 +42,7 @@ std::int32_t OpenFont(Font& font, FontImage& image, platform::Platform& platform
   font.charMap = {};
   font.glyphNamesBlock = kNoAddress;
   font.glyphNames = {};
+  font.windowTags = {};
 
   std::int32_t size = 0;
   platform::FileHandle file = platform.OpenFile(fileName, status);
@@ -53,7 +54,9 @@ std::int32_t OpenFont(Font& font, FontImage& image, platform::Platform& platform
   }
 
   if (status == kLoaded) {
-    if (!HasDirectoryTags(image)) {
+    // The front end's own check reads the same scan later.
+    font.windowTags = ScanDirectoryWindow(image);
+    if (!font.windowTags.head || !font.windowTags.cmap) {
       status = kNotTrueType;
     } else {
       font.FontOpen = true;

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "image/image_bytes.h"
-#include "image/search.h"
 
 namespace fontskim::truetype {
 namespace {
@@ -13,23 +12,18 @@ using image::FontImage;
 using image::ImageAddress;
 using image::ReadBytes;
 
-std::span<const unsigned char> Bytes(std::string_view text) {
-  return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
-}
-
-bool TagIs(std::span<const unsigned char> record, std::string_view tag) {
-  return std::equal(tag.begin(), tag.end(), record.begin(),
-                    [](char t, unsigned char b) { return static_cast<unsigned char>(t) == b; });
+std::uint32_t RecordTag(std::span<const unsigned char> record) {
+  return image::BigEndian32(record, 0);
 }
 
 std::int32_t RecordField(std::span<const unsigned char> record, std::int64_t offset) {
   return SwapLong(record.subspan(static_cast<std::size_t>(offset)).first<4>());
 }
 
-std::optional<TableKind> KnownKind(std::string_view tag) {
-  auto it = std::find(kKnownTags.begin(), kKnownTags.end(), tag);
-  if (it == kKnownTags.end()) return std::nullopt;
-  return static_cast<TableKind>(it - kKnownTags.begin());
+std::optional<TableKind> KnownKind(std::uint32_t tag) {
+  auto it = std::find(kKnownTagValues.begin(), kKnownTagValues.end(), tag);
+  if (it == kKnownTagValues.end()) return std::nullopt;
+  return static_cast<TableKind>(it - kKnownTagValues.begin());
 }
 
 // Visits the directory records that lie wholly inside the image, in directory order, until
@@ -51,27 +45,45 @@ std::int32_t SwapLong(std::span<const unsigned char, 4> bytes) {
   return static_cast<std::int32_t>(image::BigEndian32(bytes, 0));
 }
 
-bool TagInDirectoryWindow(const FontImage& image, std::string_view tag) {
-  image::ImageOffset foundOffset = 0;
-  Address foundAddress = kNoAddress;
-  return image::SearchImage(image, 0, kTagWindowLast, Bytes(tag), foundOffset, foundAddress);
-}
+DirectoryWindowTags ScanDirectoryWindow(const FontImage& image) {
+  constexpr std::size_t kTagSize = 4;
+  constexpr std::uint32_t kHead = KnownTagValue(TableKind::kHead);
+  constexpr std::uint32_t kCmap = KnownTagValue(TableKind::kCmap);
+  constexpr std::uint32_t kGlyf = KnownTagValue(TableKind::kGlyf);
+  std::span<const unsigned char> window = image::RestOfImage(image, ImageAddress(image, 0));
+  window = window.first(std::min(window.size(), static_cast<std::size_t>(kTagWindowLast + 1)));
 
-bool HasDirectoryTags(const FontImage& image) {
-  return TagInDirectoryWindow(image, "head") && TagInDirectoryWindow(image, "cmap");
+  DirectoryWindowTags found;
+  for (std::size_t p = 0; p + kTagSize <= window.size(); ++p) {
+    switch (image::BigEndian32(window, p)) {
+      case kHead:
+        found.head = true;
+        break;
+      case kCmap:
+        found.cmap = true;
+        break;
+      case kGlyf:
+        found.glyf = true;
+        break;
+      default:
+        continue;
+    }
+    // Once all three are found, the rest of the window cannot change the answer.
+    if (found.head && found.cmap && found.glyf) break;
+  }
+  return found;
 }
 
 void BuildTableIndex(Font& font, const FontImage& image) {
   font.tableIndex.fill(TableEntry{});
   ForEachDirectoryRecord(image, [&](Address record, std::span<const unsigned char> bytes) {
-    for (std::size_t kind = 0; kind < kKnownTags.size(); ++kind) {
-      if (!TagIs(bytes, kKnownTags[kind])) continue;
-      TableEntry& entry = font.tableIndex[kind];
-      entry.directoryRecord = record;
-      entry.offset = RecordField(bytes, kRecordOffsetOffset);
-      entry.length = RecordField(bytes, kRecordLengthOffset);
-      entry.table = ImageAddress(image, entry.offset);
-    }
+    auto kind = KnownKind(RecordTag(bytes));
+    if (!kind) return true;
+    TableEntry& entry = font.tableIndex[static_cast<std::size_t>(*kind)];
+    entry.directoryRecord = record;
+    entry.offset = RecordField(bytes, kRecordOffsetOffset);
+    entry.length = RecordField(bytes, kRecordLengthOffset);
+    entry.table = ImageAddress(image, entry.offset);
     return true;
   });
 }
@@ -82,7 +94,8 @@ bool FindTable(const Font& font, const FontImage& image, std::string_view tag, A
   length = 0;
   if (!font.FontOpen || tag.size() != 4) return false;
 
-  if (auto kind = KnownKind(tag)) {
+  const std::uint32_t value = TagValue(tag);
+  if (auto kind = KnownKind(value)) {
     const TableEntry& entry = Entry(font, *kind);
     if (entry.directoryRecord == kNoAddress || entry.table == kNoAddress) return false;
     address = entry.table;
@@ -94,7 +107,7 @@ bool FindTable(const Font& font, const FontImage& image, std::string_view tag, A
   Address table = kNoAddress;
   std::int32_t tableLength = 0;
   ForEachDirectoryRecord(image, [&](Address, std::span<const unsigned char> bytes) {
-    if (!TagIs(bytes, tag)) return true;
+    if (RecordTag(bytes) != value) return true;
     table = ImageAddress(image, RecordField(bytes, kRecordOffsetOffset));
     tableLength = RecordField(bytes, kRecordLengthOffset);
     return false;

@@ -25,9 +25,9 @@ bool FindTable(const Font& font, const image::FontImage& image, std::string_view
 
 std::int32_t SwapLong(std::span<const unsigned char, 4> bytes);
 
-// True when the four bytes of tag lie wholly within the file's first 332 bytes.
-bool TagInDirectoryWindow(const image::FontImage& image, std::string_view tag);
-bool HasDirectoryTags(const image::FontImage& image);
+// Which of "head", "cmap" and "glyf" lie wholly within the file's first 332 bytes (all of a
+// shorter file), at any alignment.
+DirectoryWindowTags ScanDirectoryWindow(const image::FontImage& image);
 void BuildTableIndex(Font& font, const image::FontImage& image);
 
 }  // namespace fontskim::truetype

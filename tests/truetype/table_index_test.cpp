@@ -128,6 +128,55 @@ TEST(OpenFont, QuickCheckTagsCountOnlyWhenWhollyInTheFirst332Bytes) {
   }
 }
 
+// A font whose directory is twenty filler records, so that its first 332 bytes are the offset
+// table and those records, holding none of the tags the quick checks look for.
+std::string FillerDirectoryFont() {
+  FontBuilder font;
+  for (int i = 0; i < 20; ++i) font.Add("f" + std::to_string(100 + i), Filler('x'));
+  return font.Build();
+}
+
+std::string Placing(std::string file, std::string_view text, std::size_t at) {
+  file.replace(at, text.size(), text);
+  return file;
+}
+
+TEST(ScanDirectoryWindow, FindsTheTagsWhollyInTheFirst332Bytes) {
+  struct Case {
+    std::string what;
+    std::string file;
+    truetype::DirectoryWindowTags found;
+  };
+  const std::string font = FillerDirectoryFont();
+  ASSERT_GT(font.size(), 336u);
+  std::vector<Case> cases = {
+      {"none", font, {}},
+      {"all three, head first", Placing(font, "headcmapglyf", 100), {true, true, true}},
+      {"all three, glyf first", Placing(font, "glyfcmaphead", 100), {true, true, true}},
+      {"a 4-byte file", "cmap", {false, true, false}},
+      {"a 3-byte file", "hea", {}},
+      {"empty", "", {}},
+  };
+  const std::string shortFont = FontBuilder().Add("f100", Filler('x')).Build();
+  ASSERT_LT(shortFont.size(), 332u);
+  for (std::string_view tag : {"head", "cmap", "glyf"}) {
+    const truetype::DirectoryWindowTags only = {tag == "head", tag == "cmap", tag == "glyf"};
+    const std::string t(tag);
+    cases.push_back({t + " at 0", Placing(font, tag, 0), only});
+    cases.push_back({t + " ending at 331", Placing(font, tag, 328), only});
+    cases.push_back({t + " ending at 332", Placing(font, tag, 329), {}});
+    cases.push_back(
+        {t + " ending a short file", Placing(shortFont, tag, shortFont.size() - 4), only});
+  }
+  for (const Case& c : cases) {
+    IndexedFont indexed(c.file);
+    const truetype::DirectoryWindowTags found = truetype::ScanDirectoryWindow(indexed.image);
+    EXPECT_EQ(found.head, c.found.head) << c.what;
+    EXPECT_EQ(found.cmap, c.found.cmap) << c.what;
+    EXPECT_EQ(found.glyf, c.found.glyf) << c.what;
+  }
+}
+
 TEST(OpenFont, CountsTheKnownTablesTheDirectoryLists) {
   struct Case {
     const char* what;
