@@ -1,7 +1,10 @@
 // Whole runs of fontskim in-process on the worst cases, timed in milliseconds, with what each run
 // cost in memory: the bytes obtained from the platform heap (the image and the internal tables)
-// and the most bytes held at once through operator new, beside the file's size and the number of
-// CharMap pairs it opens with.
+// and its working memory outside that budget, beside the file's size and the number of CharMap
+// pairs it opens with. Working memory is the peak held through operator new plus the peak of the
+// host's buffers (Platform::ObtainBuffer), a sum of peaks and so never below the true peak; it is
+// the larger of a run that reads the font as a file and one that reads it from a pipe, which
+// alone takes the spool.
 //
 // Fonts on disk are benchmarked too when FONTSKIM_BENCH_FONTS names them (paths separated by
 // ':'), which is how bench/run gets the same figures for real fonts.
@@ -55,6 +58,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
+using fontskim::platform::FakeFile;
 using fontskim::platform::FakePlatform;
 
 struct Expected {
@@ -76,16 +80,35 @@ std::uint64_t CharMapPairs(const std::string& font) {
   return status == 0 ? opened.CharMapCount : 0;
 }
 
+struct WorkingMemory {
+  std::size_t newPeak = 0;
+  std::size_t bufferPeak = 0;
+  std::size_t Sum() const { return newPeak + bufferPeak; }
+};
+
+// One whole run, untimed, for its working memory.
+WorkingMemory MeasureRun(FakeFile file, Expected expected, std::string& unexpected) {
+  FakePlatform platform({.arguments = {"font.ttf"}});
+  platform.AddFile("font.ttf", std::move(file));
+  newBytesPeak = newBytesHeld.load();
+  const std::size_t before = newBytesHeld;
+  auto result = fontskim::frontend::RunInProcess(platform);
+  if ((expected.exitCode >= 0 && result.exitCode != expected.exitCode) ||
+      result.console.find(expected.console) == std::string::npos) {
+    unexpected = result.console;
+  }
+  // The in-memory platform's own channels are counted too: an upper bound.
+  return {.newPeak = newBytesPeak - before,
+          .bufferPeak = static_cast<std::size_t>(platform.peakBufferBytes())};
+}
+
 void RunFont(benchmark::State& state, const std::string& font, Expected expected) {
   std::size_t arenaPeak = 0;
-  std::size_t newPeak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
       FakePlatform platform({.arguments = {"font.ttf"}});
       platform.AddFile("font.ttf", font);
-      newBytesPeak = newBytesHeld.load();
-      const std::size_t before = newBytesHeld;
       state.ResumeTiming();
       auto result = fontskim::frontend::RunInProcess(platform);
       state.PauseTiming();
@@ -94,17 +117,28 @@ void RunFont(benchmark::State& state, const std::string& font, Expected expected
         state.SkipWithError(("unexpected outcome: " + result.console).c_str());
       }
       arenaPeak = platform.heap().PeakInUse();
-      // The in-memory platform's own file table and channels are counted too: an upper bound.
-      newPeak = newBytesPeak - before;
     }
     state.ResumeTiming();
   }
+  std::string unexpected;
+  FakeFile file;
+  file.bytes = font;
+  FakeFile pipe = file;
+  pipe.stream = true;
+  const WorkingMemory asFile = MeasureRun(file, expected, unexpected);
+  const WorkingMemory fromPipe = MeasureRun(pipe, expected, unexpected);
+  if (!unexpected.empty()) state.SkipWithError(("unexpected outcome: " + unexpected).c_str());
+  const WorkingMemory& larger = asFile.Sum() >= fromPipe.Sum() ? asFile : fromPipe;
   state.counters["file_bytes"] = static_cast<double>(font.size());
   state.counters["charmap_pairs"] = static_cast<double>(CharMapPairs(font));
   state.counters["heap_bytes"] = static_cast<double>(arenaPeak);
-  state.counters["new_peak_bytes"] = static_cast<double>(newPeak);
   state.counters["heap_over_file"] =
       static_cast<double>(arenaPeak) - static_cast<double>(font.size());
+  state.counters["new_peak_bytes"] = static_cast<double>(larger.newPeak);
+  state.counters["buffer_peak_bytes"] = static_cast<double>(larger.bufferPeak);
+  state.counters["working_bytes"] = static_cast<double>(larger.Sum());
+  state.counters["working_file_bytes"] = static_cast<double>(asFile.Sum());
+  state.counters["working_pipe_bytes"] = static_cast<double>(fromPipe.Sum());
 }
 
 template <auto Build, const Expected& expected>
