@@ -155,8 +155,9 @@ void ReleaseImage(FontImage& image, platform::Platform& platform) {
 
 Address ImageAddress(const FontImage& image, ImageOffset offset) {
   if (offset < 0 || offset >= image.loadedSize) return kNoAddress;
-  auto block = static_cast<std::size_t>(offset / kImageBlockSize);
-  return AdvanceAddress(image.blockAddress[block], offset % kImageBlockSize);
+  // The blocks lie back to back, so block k's place p is the first byte's address plus
+  // 65,000 × k + p.
+  return AdvanceAddress(image.blockAddress[0], offset);
 }
 
 }  // namespace fontskim::image

@@ -1,6 +1,9 @@
 #include "platform/safe_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 namespace fontskim::platform {
 namespace {
@@ -54,8 +57,7 @@ Sequence WellFormedSequence(std::string_view bytes) {
 
 }  // namespace
 
-void SafeText::Append(char32_t c, bool utf8) {
-  if (characters_ == kMaxCharacters) return;
+void SafeText::AppendOther(char32_t c, bool utf8) {
   ++characters_;
   if (IsControl(c) || IsSurrogate(c) || c >= kNotACharacter || (!utf8 && c > 0xFF)) {
     Put(kReplacement);
@@ -79,6 +81,13 @@ void SafeText::Append(char32_t c, bool utf8) {
   }
 }
 
+void SafeText::AppendPrintable(std::string_view ascii) {
+  const std::size_t n = std::min(ascii.size(), kMaxCharacters - characters_);
+  std::memcpy(bytes_.data() + length_, ascii.data(), n);
+  length_ += n;
+  characters_ += n;
+}
+
 void SafeText::UpperCase() {
   for (std::size_t i = 0; i < length_; ++i) {
     if (bytes_[i] >= 'a' && bytes_[i] <= 'z')
@@ -88,8 +97,18 @@ void SafeText::UpperCase() {
 
 void AppendBytes(std::string_view bytes, bool utf8, SafeText& text) {
   while (!bytes.empty() && text.characters() < SafeText::kMaxCharacters) {
-    if (!utf8) {
-      text.Append(static_cast<std::uint8_t>(bytes.front()), false);
+    // A run of printable ASCII, most of every file name, goes in one piece.
+    const auto run = static_cast<std::size_t>(
+        std::find_if(bytes.begin(), bytes.end(), [](char c) { return c < 0x20 || c > 0x7E; }) -
+        bytes.begin());
+    if (run != 0) {
+      text.AppendPrintable(bytes.substr(0, run));
+      bytes.remove_prefix(run);
+      continue;
+    }
+    const auto first = static_cast<std::uint8_t>(bytes.front());
+    if (!utf8 || first < 0x80) {
+      text.Append(first, utf8);
       bytes.remove_prefix(1);
       continue;
     }

@@ -21,7 +21,18 @@ class SafeText {
   // anything above U+10FFFF are "?". In a UTF-8 locale every other character is written in
   // UTF-8; in any other one a character up to U+00FF is its one byte and a higher one "?".
   // Characters after the 255th are dropped.
-  void Append(char32_t character, bool utf8);
+  void Append(char32_t character, bool utf8) {
+    if (characters_ == kMaxCharacters) return;
+    // Printable ASCII, nearly every character of a name, is written as it stands in every locale.
+    if (character >= 0x20 && character < 0x7F) {
+      ++characters_;
+      Put(static_cast<char>(character));
+      return;
+    }
+    AppendOther(character, utf8);
+  }
+  // Appends text that is all printable ASCII (0x20 to 0x7E), as it stands in every locale.
+  void AppendPrintable(std::string_view ascii);
   void Clear() { length_ = characters_ = 0; }
   // Turns a to z into A to Z; every other byte stays as it is.
   void UpperCase();
@@ -30,6 +41,7 @@ class SafeText {
   std::size_t characters() const { return characters_; }
 
  private:
+  void AppendOther(char32_t character, bool utf8);
   void Put(char byte) { bytes_[length_++] = byte; }
 
   std::array<char, kMaxBytes> bytes_;

@@ -126,7 +126,7 @@ void WriteClassificationLines(platform::Platform& platform, Line& line, const Cl
   const std::uint16_t macStyle = c.macStyle.value;
   WriteOffsetColumn(line, c.macStyle.offset);
   line.Text("'head' table 'macStyle': hex ")
-      .Hex(macStyle, 4)
+      .Hex<4>(macStyle)
       .Text(" = ")
       .Text(MacStyleWord(macStyle));
   line.WriteTo(platform);
@@ -189,7 +189,7 @@ void WritePanoseAndPostLines(platform::Platform& platform, Line& line, const Cla
   if (!c.Read(Step::kFsSelection)) return;
   const std::uint16_t selection = c.fsSelection.value;
   WriteOffsetColumn(line, c.fsSelection.offset);
-  line.Text("'OS/2' table 'fsSelection': hex ").Hex(selection, 4);
+  line.Text("'OS/2' table 'fsSelection': hex ").Hex<4>(selection);
   line.WriteTo(platform);
   ContinuationIndent(line);
   const ShortString attributes = SelectionAttributes(selection);

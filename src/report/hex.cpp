@@ -22,7 +22,7 @@ ShortString LongToHex(std::uint32_t value) {
 }
 
 void WriteOffsetColumn(Line& line, std::uint32_t fieldOffset) {
-  line.Text("[").Hex(fieldOffset, 8).Text("] ");
+  line.Text("[").Hex<8>(fieldOffset).Text("] ");
 }
 
 void ContinuationIndent(Line& line) {

@@ -1,38 +1,75 @@
 // One line of the report, built in place and handed to ReportOut in one write.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/platform.h"
 #include "platform/safe_text.h"
+#include "platform/text_out.h"
 
 namespace fontskim::report {
 
+// The hex digit of a 4-bit value.
+inline constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                        '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+
+// The appends are small and many (a hundred a report), so they live here, where the compiler
+// can fit each to its text.
 class Line {
  public:
   // Room for a label, the longest shown name and the line end. Nothing longer is appended.
   static constexpr std::size_t kCapacity = 32 + platform::SafeText::kMaxBytes;
 
-  Line& Text(std::string_view text);
+  Line& Text(std::string_view text) {
+    if (text.size() > Room()) return TextCut(text);
+    // At the text's own size, so that a constant text is copied in place.
+    std::memcpy(chars_.data() + length_, text.data(), text.size());
+    length_ += text.size();
+    return *this;
+  }
+
   // A number in decimal, without sign, leading zeros or separators.
-  Line& Decimal(std::uint32_t value);
-  // The low digits × 4 bits of value as that many upper-case hex digits, leading zeros kept.
-  Line& Hex(std::uint32_t value, int digits);
+  Line& Decimal(std::uint32_t value) {
+    std::array<char, 10> digits;
+    std::size_t first = digits.size();
+    do {
+      digits[--first] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    return Text({digits.data() + first, digits.size() - first});
+  }
+
+  // The low Digits × 4 bits of value as that many upper-case hex digits, leading zeros kept.
+  template <std::size_t Digits>
+  Line& Hex(std::uint32_t value) {
+    static_assert(Digits >= 1 && Digits <= 8);
+    std::array<char, Digits> text;
+    for (std::size_t i = Digits; i-- > 0; value >>= 4) text[i] = kHexDigits[value & 0x0F];
+    return Text({text.data(), Digits});
+  }
+
   // Ends the line with CR LF, writes it to ReportOut in one call and starts the next.
-  void WriteTo(platform::Platform& platform);
+  void WriteTo(platform::Platform& platform) {
+    std::memcpy(chars_.data() + length_, platform::kLineEnd.data(), platform::kLineEnd.size());
+    platform.WriteReport({chars_.data(), length_ + platform::kLineEnd.size()});
+    length_ = 0;
+  }
 
   std::string_view view() const { return {chars_.data(), length_}; }
 
  private:
+  // What may still be appended: the line end always has room.
+  std::size_t Room() const { return kCapacity - platform::kLineEnd.size() - length_; }
+  // Appends what fits of a text longer than the room left.
+  Line& TextCut(std::string_view text);
+
   std::array<char, kCapacity> chars_;
   std::size_t length_ = 0;
 };
-
-// The hex digit of a 4-bit value.
-inline constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                        '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
 }  // namespace fontskim::report

@@ -118,6 +118,19 @@ bool WritePair(std::span<CharMapPair> charMap, std::uint64_t place, const Segmen
   return true;
 }
 
+// The segment's pairs, one for each of its codes in order, into exactly that many places.
+// Answers false when a glyph's place lies outside the image.
+bool WriteSegment(std::span<CharMapPair> places, const SegmentCodes& segment) {
+  std::uint32_t code = segment.first;
+  for (CharMapPair& pair : places) {
+    auto glyph = segment.GlyphOf(code);
+    if (!glyph) return false;
+    pair = {static_cast<std::uint16_t>(code), *glyph};
+    ++code;
+  }
+  return true;
+}
+
 enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage, kNoMemory };
 
 // Segments stored in ascending order without overlap (every well-formed font) are written as
@@ -131,9 +144,11 @@ Stored StoreAscending(const Format4View& segments, std::span<CharMapPair> charMa
     if (segment.Empty()) continue;
     if (segment.first < firstFree) return Stored::kOutOfOrder;
     firstFree = segment.last + 1;
-    for (std::uint32_t code = segment.first; code <= segment.last; ++code, ++place) {
-      if (!WritePair(charMap, place, segment, code)) return Stored::kGlyphOutsideImage;
-    }
+    // The count and the block always agree, so the segment's places are always there.
+    const std::uint64_t count = segment.last - segment.first + 1;
+    if (place > charMap.size() || count > charMap.size() - place) return Stored::kGlyphOutsideImage;
+    if (!WriteSegment(charMap.subspan(place, count), segment)) return Stored::kGlyphOutsideImage;
+    place += count;
   }
   return Stored::kAll;
 }

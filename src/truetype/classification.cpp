@@ -77,7 +77,7 @@ void Decode(std::span<const unsigned char> bytes, std::array<std::uint8_t, 10>& 
 class Reader {
  public:
   Reader(const Font& font, const FontImage& image, Classification& into)
-      : font_(font), image_(image), into_(into) {}
+      : font_(font), image_(image), into_(into), fileStart_(image::ImageAddress(image, 0)) {}
 
   // Answers false, the reading stopped at step.
   bool Stop(Step step, ReadFailure failure) {
@@ -144,6 +144,7 @@ class Reader {
   const Font& font_;
   const FontImage& image_;
   Classification& into_;
+  Address fileStart_;  // the offsets in the file are measured from it
 };
 
 }  // namespace
