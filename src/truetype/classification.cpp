@@ -4,7 +4,9 @@
 #include <optional>
 #include <span>
 
+#include "image/font_image.h"
 #include "image/image_bytes.h"
+#include "truetype/font.h"
 #include "truetype/table_index.h"
 
 namespace fontskim::truetype {

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "image/font_image.h"
-#include "truetype/font.h"
+namespace fontskim::image {
+struct FontImage;
+}  // namespace fontskim::image
 
+// The values are plain data: the report that formats them needs nothing of the image.
 namespace fontskim::truetype {
+
+struct Font;
 
 // A field the report shows: where it lies in its table. The same constants give both the read
 // and the offset column.
