@@ -1,6 +1,7 @@
 #include "frontend/driver.h"
 
 #include <array>
+#include <span>
 
 #include "frontend/load_font.h"
 #include "frontend/stop.h"
@@ -26,6 +27,9 @@ constexpr std::array<std::string_view, 8> kUsageLines = {
     "   For each field, its offset from the beginning of the font file is also",
     "shown.",
     "   The output may be redirected to a file."};
+
+constexpr std::array<std::string_view, 2> kVersionLines = {
+    "fontskim 1.02", "Copyright (C) the fontskim developers. MIT licence."};
 
 // The frame's characters: double box drawing in UTF-8, or plain ASCII in any other locale.
 struct Frame {
@@ -85,6 +89,26 @@ void StopOnReportFailure(platform::Platform& platform, std::string_view message)
   StopRun(platform, 1, {message});
 }
 
+// Text the user asked for goes where a report goes, so it can be piped and kept; a failed write
+// of it is reported as a report's.
+[[noreturn]] void AnswerOnReportOut(platform::Platform& platform,
+                                    std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) {
+    platform.WriteReport(line);
+    platform.WriteReport(platform::kLineEnd);
+  }
+  StopRun(platform, 0);
+}
+
+// Only the whole, single argument "--help" or "--version" is an option; every other text names a
+// file, and a file named "--help" is reached as "./--help".
+void AnswerOption(platform::Platform& platform) {
+  if (platform.ArgumentCount() != 1) return;
+  const std::string_view argument = platform.Argument(1);
+  if (argument == "--help") AnswerOnReportOut(platform, kUsageLines);
+  if (argument == "--version") AnswerOnReportOut(platform, kVersionLines);
+}
+
 }  // namespace
 
 void WriteBanner(platform::Platform& platform) {
@@ -96,23 +120,19 @@ void ShowUsage(platform::Platform& platform) {
   StopRun(platform, 1);
 }
 
-void UpperCaseString(ShortString& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - ('a' - 'A'));
-  }
-}
-
 void CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
   if (platform.ArgumentCount() != 1) ShowUsage(platform);
   frontEnd.fileNameAsTyped = platform.Argument(1);
-  frontEnd.FontFileName = ShortString(frontEnd.fileNameAsTyped);
   if (frontEnd.fileNameAsTyped == "/?" || frontEnd.fileNameAsTyped == "?") ShowUsage(platform);
-  UpperCaseString(frontEnd.FontFileName);
+  // The file is opened by the bytes as typed; what is shown of them must not drive a terminal.
+  platform::AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8(), frontEnd.FontFileName);
+  frontEnd.FontFileName.UpperCase();
 }
 
 void RunFontskim(platform::Platform& platform) {
   Program program(platform);
   WriteBanner(platform);
+  AnswerOption(platform);
   CheckArguments(program.frontEnd, platform);
   LoadFont(program);
   CheckTrueTypeTags(program);

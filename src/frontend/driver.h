@@ -9,6 +9,5 @@ void WriteBanner(platform::Platform& platform);
 // Returns only when there is exactly one argument other than "/?" and "?".
 void CheckArguments(FrontEnd& frontEnd, platform::Platform& platform);
 [[noreturn]] void ShowUsage(platform::Platform& platform);
-void UpperCaseString(ShortString& text);
 
 }  // namespace fontskim::frontend

@@ -3,15 +3,16 @@
 
 #include "image/font_image.h"
 #include "platform/platform.h"
-#include "platform/short_string.h"
+#include "platform/safe_text.h"
 #include "report/report.h"
 #include "truetype/font.h"
 
 namespace fontskim::frontend {
 
 struct FrontEnd {
-  // The argument upper-cased and cut at 255 characters: the name shown in messages and the report.
-  ShortString FontFileName;
+  // The argument as terminal-safe text, upper-cased, of at most 255 characters: the name shown
+  // in messages and the report.
+  platform::SafeText FontFileName;
   // The argument exactly as typed: the name the file is opened by.
   std::string_view fileNameAsTyped;
 };

@@ -6,7 +6,8 @@
 namespace fontskim::platform {
 
 void ConsoleLine(Platform& platform, std::initializer_list<std::string_view> parts) {
-  std::array<char, 1024> line;
+  // Room for a shown file name of 1,020 bytes and a message after it, kept off the stack.
+  static std::array<char, 2048> line;
   std::size_t length = 0;
   auto append = [&](std::string_view text) {
     std::size_t n = std::min(text.size(), line.size() - length);

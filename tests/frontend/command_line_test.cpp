@@ -2,6 +2,7 @@
 // is opened and the name that is shown.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
     ArgumentRule, Usage,
     ::testing::Values(UsageCase{"NoArgument", {}}, UsageCase{"TwoArguments", {"font.ttf", "/x"}},
                       UsageCase{"ThreeArguments", {"font.ttf", "font.ttf", "font.ttf"}},
-                      UsageCase{"SlashQuestion", {"/?"}}, UsageCase{"Question", {"?"}}),
+                      UsageCase{"SlashQuestion", {"/?"}}, UsageCase{"Question", {"?"}},
+                      // An option is the whole command line, never one of two arguments.
+                      UsageCase{"HelpAndAFile", {"--help", "font.ttf"}},
+                      UsageCase{"AFileAndVersion", {"font.ttf", "--version"}},
+                      UsageCase{"HelpTwice", {"--help", "--help"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Only the whole texts "/?" and "?" ask for help; anything else names a file.
@@ -103,7 +108,84 @@ TEST_P(SwitchLikeName, IsTakenAsAFileName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ArgumentRule, SwitchLikeName,
-                         ::testing::Values("-?", "/help", "/?x", "?/", "/h", "-h", "/ ?", ""));
+                         ::testing::Values("-?", "/help", "/?x", "?/", "/h", "-h", "/ ?", "",
+                                           "--HELP", "--Version", "--help=x", "--help ", " --help",
+                                           "--versio", "-help", "-", "--"));
+
+// "--help" and "--version" answer on ReportOut, after the banner on the Console, with exit code 0;
+// a write of the answer that fails is reported as a failed report write.
+struct OptionCase {
+  const char* what;
+  std::string argument;
+  platform::FakeOptions options;
+  int exitCode;
+  std::string report;
+  std::string afterBanner;  // the Console after the banner
+};
+
+// error is the host's (errno), as the write reports it.
+platform::FakeOptions ReportRoom(std::size_t room, int error, bool terminal = false) {
+  platform::FakeOptions options;
+  options.reportRoom = room;
+  options.reportWriteError = error;
+  options.reportIsTerminal = terminal;
+  return options;
+}
+
+const std::string kVersion =
+    CrLf({"fontskim 1.02", "Copyright (C) the fontskim developers. MIT licence."});
+const std::string kDiskFull =
+    CrLf({"Can't write the report.  Error code: 101", "Disk write error (the disk is full)."});
+
+class Option : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(Option, AnswersOnReportOut) {
+  const OptionCase& c = GetParam();
+  // A file of the option's name exists: the option still wins.
+  auto result = RunFontskim({c.argument}, {{c.argument, StandardFont().Build()}}, c.options);
+  EXPECT_EQ(result.exitCode, c.exitCode);
+  EXPECT_EQ(result.console, Banner() + c.afterBanner);
+  EXPECT_EQ(result.report, c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Option,
+    ::testing::Values(
+        OptionCase{"Help", "--help", {}, 0, kUsage, ""},
+        OptionCase{"Version", "--version", {}, 0, kVersion, ""},
+        OptionCase{"HelpOnATerminal", "--help", ReportRoom(1 << 20, ENOSPC, true), 0, kUsage, ""},
+        OptionCase{"HelpOnAFullDisk", "--help", ReportRoom(10, ENOSPC), 1, kUsage.substr(0, 10),
+                   kDiskFull},
+        OptionCase{"VersionOnAFullDisk", "--version", ReportRoom(kVersion.size() - 1, ENOSPC), 1,
+                   kVersion.substr(0, kVersion.size() - 1), kDiskFull},
+        OptionCase{"HelpOnAClosedStandardOutput", "--help", ReportRoom(0, EBADF), 1, "",
+                   CrLf({"Can't write the report.  Error code: 6", "Invalid file handle."})},
+        OptionCase{"VersionWhenTheCloseFails", "--version",
+                   [] {
+                     platform::FakeOptions o;
+                     o.reportCloseError = EIO;
+                     return o;
+                   }(),
+                   1, kVersion, CrLf({"Can't write the report.  Error code: 154"})},
+        // A reader that has gone away is no failure, as for a report.
+        OptionCase{"HelpToAReaderThatLeft", "--help", ReportRoom(5, EPIPE), 0, kUsage.substr(0, 5),
+                   ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(Option, HelpInAnAsciiLocaleHasTheAsciiBanner) {
+  platform::FakeOptions options;
+  options.localeIsUtf8 = false;
+  auto result = RunFontskim({"--help"}, {}, options);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.console, Banner(false));
+  EXPECT_EQ(result.report, kUsage);
+}
+
+TEST(Option, AFileNamedLikeAnOptionIsReachedByItsPath) {
+  auto result = RunFontskim({"./--help"}, {{"./--help", StandardFont().Build()}});
+  ASSERT_EQ(result.exitCode, 0) << result.console;
+  EXPECT_EQ(Rows(result.report).at(0), "File name:        ./--HELP");
+}
 
 TEST(SwitchLikeName, OpensWhenSuchAFileExists) {
   auto result = RunFontskim({"-?"}, {{"-?", StandardFont().Build()}});
@@ -111,7 +193,8 @@ TEST(SwitchLikeName, OpensWhenSuchAFileExists) {
   EXPECT_EQ(Rows(result.report).at(0), "File name:        -?");
 }
 
-// The first report line shows the argument with only a to z upper-cased.
+// The first report line shows the argument with only a to z upper-cased, as terminal-safe text
+// (in a UTF-8 locale here; the rule's every case is in the safe text's own tests).
 struct ShownNameCase {
   std::string typed;
   std::string shown;
@@ -133,11 +216,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownNameCase{"fonts/Mixed_Case-9.ttf", "FONTS/MIXED_CASE-9.TTF"},
                       // The neighbours of a and z: @ [ ` { stay as they are.
                       ShownNameCase{"@az[`{~.ttf", "@AZ[`{~.TTF"},
-                      // Bytes from 128 upward: code page 437 and UTF-8 letters alike.
-                      ShownNameCase{"caf\x82.ttf", "CAF\x82.TTF"},
-                      ShownNameCase{"\xE9t\xE9.ttf", "\xE9T\xE9.TTF"},
+                      // A C1 byte, and Latin-1 bytes that start no UTF-8 sequence, are "?".
+                      ShownNameCase{"caf\x82.ttf", "CAF?.TTF"},
+                      ShownNameCase{"\xE9t\xE9.ttf", "?T?.TTF"},
+                      // A UTF-8 letter stays as it is: only a to z change.
                       ShownNameCase{"caf\xC3\xA9.ttf", "CAF\xC3\xA9.TTF"},
-                      ShownNameCase{"\xFF\xE1z", "\xFF\xE1Z"}));
+                      ShownNameCase{"\xFF\xE1z", "??Z"}));
 
 TEST(FileName, IsOpenedAsTypedNotUpperCased) {
   auto result = RunFontskim({"arial.ttf"}, {{"ARIAL.TTF", StandardFont().Build()}});
@@ -170,6 +254,54 @@ TEST(FileName, LongerThan255IsShownCutInTheTrueTypeCheckMessage) {
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.console,
             Banner() + std::string(255, 'Q') + " doesn't appear to contain a TrueType font.\r\n");
+}
+
+// Both places that show the name show it as terminal-safe text, in each locale: escape
+// sequences and CR LF cannot forge lines or drive the terminal, and a name of 255 characters of
+// four bytes each is shown whole, its line still ended.
+TEST(FileName, IsShownAsSafeTextInTheReportAndTheTrueTypeCheck) {
+  const std::string clef = "\xF0\x9D\x84\x9E";  // U+1D11E, four bytes in UTF-8
+  std::string longest;
+  for (int i = 0; i < 256; ++i) longest += clef;
+  struct Case {
+    const char* what;
+    bool utf8;
+    std::string typed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"escape sequences, UTF-8", true, "\x1B]0;owned\a\x1B[2J\x1B[31mred.ttf",
+       "?]0;OWNED??[2J?[31MRED.TTF"},
+      {"escape sequences, other locale", false, "\x1B]0;owned\a\x1B[2J\x1B[31mred.ttf",
+       "?]0;OWNED??[2J?[31MRED.TTF"},
+      {"CR LF", true, "x\r\nStyle name:       Regular", "X??STYLE NAME:       REGULAR"},
+      {"a C1 CSI, UTF-8", true,
+       "\x9B"
+       "2J",
+       "?2J"},
+      {"a C1 CSI, other locale", false,
+       "\x9B"
+       "2J",
+       "?2J"},
+      {"a Latin-1 letter, UTF-8", true, "\xE9.ttf", "?.TTF"},
+      {"a Latin-1 letter, other locale", false, "\xE9.ttf", "\xE9.TTF"},
+      {"255 four-byte characters of 256", true, longest, longest.substr(0, std::size_t{4} * 255)},
+  };
+  FontBuilder noGlyf = StandardFont();
+  noGlyf.Remove("glyf");
+  for (const Case& c : cases) {
+    platform::FakeOptions options;
+    options.localeIsUtf8 = c.utf8;
+    auto report = RunFontskim({c.typed}, {{c.typed, StandardFont().Build()}}, options);
+    ASSERT_EQ(report.exitCode, 0) << c.what;
+    EXPECT_EQ(Rows(report.report).at(0), "File name:        " + c.shown) << c.what;
+
+    auto check = RunFontskim({c.typed}, {{c.typed, noGlyf.Build()}}, options);
+    EXPECT_EQ(check.exitCode, 1) << c.what;
+    EXPECT_EQ(check.console,
+              Banner(c.utf8) + c.shown + " doesn't appear to contain a TrueType font.\r\n")
+        << c.what;
+  }
 }
 
 TEST(Run, CompleteReportEndsWithExitCodeZeroAndOnlyTheBannerOnTheConsole) {

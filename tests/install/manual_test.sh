@@ -12,7 +12,7 @@ if [[ $rc -ne 0 || -n $messages ]]; then
   exit 1
 fi
 # Every section a user looks for is there.
-for section in NAME SYNOPSIS DESCRIPTION REPORT "EXIT STATUS" DIAGNOSTICS EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS REPORT "EXIT STATUS" DIAGNOSTICS EXAMPLES "SEE ALSO"; do
   grep -Eq "^\\.SH \"?$section\"?\$" "$page" || { echo "FAIL: no $section section" >&2; exit 1; }
 done
 echo "manual page: renders cleanly"

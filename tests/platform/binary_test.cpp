@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "font_builder/font_builder.h"
@@ -144,6 +145,20 @@ TEST(FontskimBinary, NoArgumentShowsTheUsageOnStandardError) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, kAsciiBanner + kUsage);
   EXPECT_EQ(run.out, "");
+}
+
+TEST(FontskimBinary, HelpAndVersionAnswerOnStandardOutput) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"--help", kUsage},
+      {"--version", "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n"}};
+  for (const auto& [option, answer] : cases) {
+    ChildResult run = RunBinary({option});
+    SCOPED_TRACE(option);
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, kAsciiBanner);
+    EXPECT_EQ(run.out, answer);
+  }
 }
 
 TEST(FontskimBinary, AMissingFileIsReportedWithItsErrorCode) {
