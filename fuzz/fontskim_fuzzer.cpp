@@ -78,7 +78,7 @@ struct Input {
 
   bool Varies() const { return pipe || terminal || fault != Fault::kNone || point != 0; }
   bool Usage() const { return argument == "/?" || argument == "?"; }
-  // D19's options write no report; before they land, they are file names like any other.
+  // D19's options: an answer on ReportOut, no report.
   bool Option() const { return argument == "--help" || argument == "--version"; }
 };
 
@@ -446,7 +446,19 @@ void CheckReference(const Input& in, const RunResult& run) {
     REQUIRE(run.exitCode == 1);
     REQUIRE(run.report.empty());
   }
-  if (in.Option()) return;
+  if (in.Option()) {
+    // D19: the answer on ReportOut, only the banner on the Console.
+    REQUIRE(run.exitCode == 0);
+    REQUIRE(Lines(run.console).size() == kBannerLines);
+    if (in.argument == "--version") {
+      REQUIRE(run.report ==
+              "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n");
+    } else {
+      REQUIRE(Lines(run.report).size() == 8);
+      REQUIRE(run.report.starts_with("   FONTSKIM requires a single argument"));
+    }
+    return;
+  }
   // Only a whole report ends with 0, and its last line is the pitch.
   if (run.exitCode == 0) {
     REQUIRE(run.report.find("'post' table 'isFixedPitch': ") != std::string::npos);
