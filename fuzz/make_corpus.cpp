@@ -1,8 +1,13 @@
 // Writes the fuzzing seed corpus: small fonts made with the test font builder, one for each stage
 // a run can end at, so that the fuzzer starts from inputs that already reach deep into the
-// program. Usage: make_corpus DIR
+// program; and file names, locales, pipes and failing writes that reach the paths around it.
+// Each is written in fontskim_fuzzer's layout (flags, argument length, argument, font).
+// Usage: make_corpus DIR
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "font_builder/font_builder.h"
@@ -11,10 +16,116 @@ namespace {
 
 using namespace fontskim::testing;
 
+// The flags byte of fontskim_fuzzer's input.
+constexpr unsigned kUtf8 = 1;
+constexpr unsigned kPipe = 2;
+constexpr unsigned kTerminal = 4;
+constexpr unsigned kZeroProgress = 1U << 3;
+constexpr unsigned kFailingWrite = 2U << 3;
+constexpr unsigned kRefusedBuffer = 3U << 3;
+constexpr unsigned Point(unsigned point) {
+  return point << 5;
+}
+
 struct Seed {
   std::string name;
   std::string bytes;
+  unsigned flags = kUtf8;
+  std::string argument = "font.ttf";
 };
+
+std::string Framed(const Seed& seed) {
+  const std::size_t length = seed.argument.size();
+  std::string input;
+  input += static_cast<char>(seed.flags);
+  input += static_cast<char>(length >> 8 & 0xFF);
+  input += static_cast<char>(length & 0xFF);
+  return input + seed.argument + seed.bytes;
+}
+
+std::string Repeated(const std::string& text, std::size_t times) {
+  std::string repeated;
+  for (std::size_t k = 0; k < times; ++k) repeated += text;
+  return repeated;
+}
+
+// File names that would drive a terminal or be cut inside a character, each in both locales, in
+// a whole report and in the TrueType-check message.
+void AddFileNames(std::vector<Seed>& seeds) {
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"csi-colour", "\x1b[31mred.ttf"},
+      {"osc-title", "\x1b]0;owned\a\x1b[2J\x1b[31mred.ttf"},
+      {"crlf-forged-line", "x\r\nStyle name:       Regular\r\n[000000B0] x.ttf"},
+      {"c0-del", std::string("a\0b\tc\x7f", 6)},
+      {"c1-csi",
+       "\x9b"
+       "31m\xc2\x9b"
+       "2J.ttf"},
+      {"lone-continuation",
+       "\x80\xbf"
+       "a.ttf"},
+      {"cut-sequence",
+       "\xe6\x97"
+       "A\xf0\x9f\x98"},
+      {"overlong", "\xc0\xaf\xe0\x80\xaf\xf0\x80\x80\xaf"},
+      {"surrogates", "\xed\xa0\x80\xed\xbf\xbf.ttf"},
+      {"above-10ffff", "\xf4\x90\x80\x80\xf8\x88\x80\x80\x80"},
+      {"well-formed", "\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80\xef\xbf\xbd.ttf"},
+      {"long-ascii", Repeated("abc/", 80)},
+      {"long-cut-in-character", Repeated("a", 253) + "\xe6\x97\xa5\xe6\x9c\xac.ttf"},
+      {"long-4-byte", Repeated("\xf0\x9f\x98\x80", 300)},
+  };
+  const std::string report = StandardFont().Build();
+  const std::string notTrueType = StandardFont().Remove("glyf").Build();
+  for (const auto& [label, name] : names) {
+    for (unsigned locale : {kUtf8, 0U}) {
+      const std::string_view suffix = locale == kUtf8 ? "-utf8" : "-other";
+      std::string seedName = "name-";
+      seedName.append(label).append(suffix);
+      seeds.push_back({seedName, report, locale, name});
+      seedName.insert(seedName.size() - suffix.size(), "-no-glyf");
+      seeds.push_back({seedName, notTrueType, locale, name});
+    }
+  }
+}
+
+// The arguments that are not file names, the ways the font arrives and ReportOut's faults.
+void AddRuns(std::vector<Seed>& seeds) {
+  const std::string report = StandardFont().Build();
+  const std::vector<std::pair<std::string, std::string>> arguments = {
+      {"help", "--help"}, {"version", "--version"}, {"slash-question", "/?"}, {"question", "?"}};
+  for (const auto& [label, argument] : arguments) {
+    seeds.push_back({"argument-" + label, report, kUtf8, argument});
+  }
+  seeds.push_back({"pipe", report, kUtf8 | kPipe});
+  seeds.push_back({"pipe-spool-refused", report, kUtf8 | kPipe | kRefusedBuffer});
+  seeds.push_back({"terminal", report, kUtf8 | kTerminal});
+  seeds.push_back({"zero-progress-first-write", report, kUtf8 | kZeroProgress});
+  seeds.push_back({"zero-progress-after-short-write", report, kUtf8 | kZeroProgress | Point(4)});
+  seeds.push_back(
+      {"zero-progress-terminal-write", report, kUtf8 | kTerminal | kZeroProgress | Point(3)});
+  seeds.push_back({"write-fails-disk-full", report, kUtf8 | kFailingWrite});
+  seeds.push_back({"write-fails-reader-gone-mid", report, kUtf8 | kFailingWrite | Point(5)});
+  seeds.push_back(
+      {"write-fails-terminal-eio-mid", report, kUtf8 | kTerminal | kFailingWrite | Point(6)});
+  seeds.push_back({"close-fails-eio", report, kUtf8 | Point(3)});
+  const std::string outOfOrder =
+      StandardFont()
+          .Set("cmap",
+               CmapTable(
+                   {{1, 0, Format0Subtable(1)},
+                    {3, 1,
+                     Format4Subtable({{0x60, 0x7A, 5}, {0x20, 0x40, 1}, {0xFFFF, 0xFFFF, 1}})}}))
+          .Set("maxp", MaxpTable(6))
+          .Set("post", PostTable({0x00020000, 0, 0}, {0, 3, 258, 259, 258, 600}, {"a", "b"}))
+          .Build();
+  for (unsigned point : {0U, 1U, 2U}) {
+    seeds.push_back({"buffer-refused-" + std::to_string(point), outOfOrder,
+                     kUtf8 | kRefusedBuffer | Point(point)});
+    seeds.push_back({"pipe-buffer-refused-" + std::to_string(point), outOfOrder,
+                     kUtf8 | kPipe | kRefusedBuffer | Point(point)});
+  }
+}
 
 // The font with tag's table moved to the end and the file cut keep bytes into it.
 std::string CutInLast(FontBuilder font, const std::string& tag, const std::string& table,
@@ -38,6 +149,8 @@ std::vector<Seed> Seeds() {
   auto add = [&](std::string name, std::string bytes) {
     seeds.push_back({std::move(name), std::move(bytes)});
   };
+  AddFileNames(seeds);
+  AddRuns(seeds);
 
   // Whole reports.
   add("report-standard", StandardFont().Build());
@@ -191,10 +304,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (const Seed& seed : Seeds()) {
-    const std::string path = std::string(argv[1]) + "/" + seed.name + ".ttf";
+    const std::string path = std::string(argv[1]) + "/" + seed.name;
+    const std::string input = Framed(seed);
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr ||
-        std::fwrite(seed.bytes.data(), 1, seed.bytes.size(), out) != seed.bytes.size() ||
+    if (out == nullptr || std::fwrite(input.data(), 1, input.size(), out) != input.size() ||
         std::fclose(out) != 0) {
       std::perror(path.c_str());
       return 1;

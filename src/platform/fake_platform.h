@@ -51,6 +51,7 @@ class FakeReportSink final : public ByteSink {
   FakeReportSink(const FakeOptions& options, std::string& report, std::string& bothChannels)
       : options_(options), report_(report), bothChannels_(bothChannels) {}
   WriteStep WriteSome(std::string_view text) override;
+  std::size_t writes() const { return writes_; }
 
  private:
   const FakeOptions& options_;
@@ -74,6 +75,8 @@ class FakePlatform final : public ArenaPlatform {
   // Both channels in the order their bytes reached their destinations, as on one terminal.
   const std::string& bothChannels() const { return bothChannels_; }
   std::string_view unflushedReport() const { return reportChannel_.pending(); }
+  // The host writes ReportOut's destination was asked for, failed or not.
+  std::size_t reportWrites() const { return reportSink_.writes(); }
   int openFiles() const { return openFiles_; }
   // The most working memory held at any one time, and what is held now.
   std::uint64_t peakBufferBytes() const { return peakBufferBytes_; }

@@ -15,10 +15,30 @@ if [[ $sanitized == ON ]]; then
   exit 77
 fi
 
+# A fontskim_fuzzer input holds a flags byte, a 2-byte big-endian argument length and the argument
+# ahead of the font: memcheck gets the font alone. The image fuzzer's inputs (image-*) are raw.
+fonts=$(mktemp -d)
+trap 'rm -rf "$fonts"' EXIT
+font_of() {
+  local length
+  length=$(od -An -tu1 -j1 -N2 "$1" | awk '{ print $1 * 256 + $2 }')
+  tail -c +$((4 + ${length:-0})) "$1"
+}
+
 files=()
 while IFS= read -r -d '' file; do files+=("$file"); done < <(
-  find /usr/share/fonts -type f -iname '*.ttf' -print0 2>/dev/null
-  for dir in "$@"; do find "$dir" -type f ! -name '.*' -print0; done)
+  find /usr/share/fonts -type f -iname '*.ttf' -print0 2>/dev/null)
+for dir in "$@"; do
+  while IFS= read -r -d '' file; do
+    name=$(basename "$file")
+    if [[ $name == image-* ]]; then
+      files+=("$file")
+    else
+      font_of "$file" >"$fonts/$(basename "$dir")-$name"
+      files+=("$fonts/$(basename "$dir")-$name")
+    fi
+  done < <(find "$dir" -type f ! -name '.*' -print0)
+done
 echo "checking ${#files[@]} files"
 
 check() {
