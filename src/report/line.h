@@ -27,6 +27,8 @@ class Line {
 
   Line& Text(std::string_view text) {
     if (text.size() > Room()) return TextCut(text);
+    // An empty text may have no data to copy from.
+    if (text.empty()) return *this;
     // At the text's own size, so that a constant text is copied in place.
     std::memcpy(chars_.data() + length_, text.data(), text.size());
     length_ += text.size();
