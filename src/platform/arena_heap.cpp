@@ -91,16 +91,21 @@ void ArenaHeap::Return(Address block, std::uint64_t size) {
     RemoveGuard();
   }
   inUse_ -= std::min(size, inUse_);
-  if (returnedCount_ < returnedBelowTop_.size())
-    returnedBelowTop_[returnedCount_++] = {start, footprint};
-  // Give the space back while the topmost block is among the returned ones.
-  for (std::size_t i = 0; i < returnedCount_;) {
-    if (returnedBelowTop_[i].start + returnedBelowTop_[i].size == top_) {
-      top_ = returnedBelowTop_[i].start;
-      returnedBelowTop_[i] = returnedBelowTop_[--returnedCount_];
-      i = 0;
-    } else {
-      ++i;
+  if (start + footprint != top_) {
+    if (returnedCount_ < returnedBelowTop_.size()) {
+      returnedBelowTop_[returnedCount_++] = {start, footprint};
+    }
+  } else {
+    // The topmost block: give the space back, and again while the block below is a returned one.
+    top_ = start;
+    for (std::size_t i = 0; i < returnedCount_;) {
+      if (returnedBelowTop_[i].start + returnedBelowTop_[i].size == top_) {
+        top_ = returnedBelowTop_[i].start;
+        returnedBelowTop_[i] = returnedBelowTop_[--returnedCount_];
+        i = 0;
+      } else {
+        ++i;
+      }
     }
   }
   if (inUse_ == 0) {

@@ -114,6 +114,30 @@ TEST(ArenaHeap, AHoleBelowTheTopIsReclaimedOnceTheTopGoes) {
   EXPECT_NE(a, kNoAddress);
 }
 
+// The blocks returned below the top are remembered in fixed storage of 64: returning a block
+// never allocates. Past that, a hole comes back once every block is returned.
+TEST(ArenaHeap, HolesBeyondTheRememberedOnesComeBackWhenAllIsReturned) {
+  for (std::size_t holes : {std::size_t{64}, std::size_t{65}}) {
+    SCOPED_TRACE(holes);
+    ArenaHeap heap(1'000'000);
+    const Address base = heap.Obtain(8);
+    std::vector<Address> blocks;
+    for (std::size_t i = 0; i < holes; ++i) blocks.push_back(heap.Obtain(8));
+    const Address top = heap.Obtain(8);
+    for (Address block : blocks) heap.Return(block, 8);
+    heap.Return(top, 8);
+    // With every hole remembered, the space down to the base block is free again.
+    if (holes == 64) {
+      const Address next = heap.Obtain(8);
+      EXPECT_EQ(next, base + 8);
+      heap.Return(next, 8);
+    }
+    heap.Return(base, 8);
+    EXPECT_EQ(heap.LargestBlock(), 1'000'000u);
+    EXPECT_EQ(heap.Obtain(8), base);
+  }
+}
+
 TEST(ArenaHeap, LargestBlockCanAlwaysBeObtained) {
   // A block returned below one still in use leaves a hole. Whatever the heap then answers as
   // its largest block must still be obtainable: callers size a table by it and then obtain.

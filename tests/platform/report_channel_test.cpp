@@ -93,6 +93,25 @@ TEST(ReportChannel, BuffersUnlessTheDestinationIsATerminal) {
   EXPECT_EQ(terminal.received, "ab");
 }
 
+// The buffer holds 16,384 bytes: a text that fills it exactly waits, one more byte sends first.
+TEST(ReportChannel, SendsWhenTheBufferCannotHoldTheNextText) {
+  ScriptedSink sink({});
+  ReportChannel channel(sink, false);
+  channel.Write(std::string(16'383, 'a'));
+  channel.Write("b");
+  EXPECT_EQ(sink.calls, 0u);
+  EXPECT_EQ(channel.pending().size(), 16'384u);
+  channel.Write("c");
+  EXPECT_EQ(sink.calls, 1u);
+  EXPECT_EQ(sink.received.size(), 16'384u);
+  EXPECT_EQ(channel.pending(), "c");
+
+  // A text longer than the buffer goes straight through, after what was held.
+  channel.Write(std::string(16'385, 'd'));
+  EXPECT_EQ(sink.received.size(), 16'384u + 1 + 16'385);
+  EXPECT_EQ(channel.pending(), "");
+}
+
 TEST(ReportChannel, ACloseFailsUnlessItWasOnlyInterrupted) {
   struct Case {
     int closeError;

@@ -1,6 +1,7 @@
 // The report's formatting on values alone: no font, no image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,21 @@ TEST(WriteReport, WritesExactlyTheLinesBeforeTheFailure) {
         << static_cast<int>(c.stoppedAt);
     EXPECT_EQ(failure, c.failure) << static_cast<int>(c.stoppedAt);
   }
+}
+
+// A line holds the longest shown name with its label; what would not fit is cut, and the line
+// end always has its room.
+TEST(Line, IsCutBeforeItsEndNeverAfter) {
+  const std::size_t room = report::Line::kCapacity - 2;
+  for (std::size_t size : {room - 1, room, room + 1}) {
+    platform::FakePlatform platform;
+    report::Line line;
+    line.Text(std::string(size, 'x'));
+    line.WriteTo(platform);
+    platform.CloseReport();
+    EXPECT_EQ(platform.report(), std::string(std::min(size, room), 'x') + "\r\n") << size;
+  }
+  static_assert(report::Line::kCapacity >= 18 + platform::SafeText::kMaxBytes + 2);
 }
 
 TEST(WriteReport, ShowsTheNamesForTheLocale) {
