@@ -36,15 +36,7 @@ class Line {
   }
 
   // A number in decimal, without sign, leading zeros or separators.
-  Line& Decimal(std::uint32_t value) {
-    std::array<char, 10> digits;
-    std::size_t first = digits.size();
-    do {
-      digits[--first] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    return Text({digits.data() + first, digits.size() - first});
-  }
+  Line& Decimal(std::uint32_t value) { return Text(platform::DecimalText(value).view()); }
 
   // The low Digits × 4 bits of value as that many upper-case hex digits, leading zeros kept.
   template <std::size_t Digits>
