@@ -1,8 +1,6 @@
 #include "frontend/load_font.h"
 
-#include <algorithm>
 #include <array>
-#include <span>
 
 #include "frontend/stop.h"
 #include "platform/io_errors.h"
@@ -13,10 +11,7 @@
 namespace fontskim::frontend {
 namespace {
 
-struct NumberedMessage {
-  std::uint16_t number;
-  std::string_view text;
-};
+using platform::NumberedMessage;
 
 constexpr std::string_view kTooLarge = "The file is too large for FONTSKIM to process.";
 constexpr std::string_view kNoMemory = "Not enough memory for internal tables.";
@@ -40,17 +35,10 @@ constexpr std::array<NumberedMessage, 13> kLoadFailureMessages = {{
 
 constexpr LoadStatus kFirstLoadFailure = 10000;
 
-const NumberedMessage* FindMessage(std::span<const NumberedMessage> table, std::uint16_t number) {
-  auto it = std::find_if(table.begin(), table.end(),
-                         [number](const NumberedMessage& m) { return m.number == number; });
-  return it == table.end() ? nullptr : &*it;
-}
-
 }  // namespace
 
 std::string_view LoadFailureMessage(LoadStatus status) {
-  const NumberedMessage* message = FindMessage(kLoadFailureMessages, status);
-  return message == nullptr ? std::string_view{} : message->text;
+  return platform::FindMessage(kLoadFailureMessages, status);
 }
 
 LoadStatus LoadFont(Program& program) {

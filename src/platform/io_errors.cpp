@@ -9,11 +9,6 @@
 namespace fontskim::platform {
 namespace {
 
-struct NumberedMessage {
-  std::uint16_t number;
-  std::string_view text;
-};
-
 constexpr std::array<NumberedMessage, 16> kIoErrorMessages = {{
     {2, "File not found."},
     {3, "Path not found."},
@@ -48,15 +43,17 @@ bool DirectoryPartExists(char* path) {
 
 }  // namespace
 
+std::string_view FindMessage(std::span<const NumberedMessage> table, std::uint16_t number) {
+  for (const NumberedMessage& message : table) {
+    if (message.number == number) return message.text;
+  }
+  return {};
+}
+
 bool IoErrorMessage(std::uint16_t number, ShortString& text) {
   text.Clear();
-  for (const NumberedMessage& message : kIoErrorMessages) {
-    if (message.number == number) {
-      text.Append(message.text);
-      return true;
-    }
-  }
-  return false;
+  text.Append(FindMessage(kIoErrorMessages, number));
+  return !text.empty();
 }
 
 LoadStatus IoErrorNumber(int hostError) {

@@ -2,6 +2,7 @@
 // table of them.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -18,6 +19,14 @@ inline constexpr LoadStatus kReadPastEnd = 100;
 inline constexpr LoadStatus kDiskFull = 101;
 inline constexpr LoadStatus kDeviceError = 154;
 inline constexpr LoadStatus kOtherHostError = 162;
+
+// A message table is number-text pairs; the front end's table of load failures is one too.
+struct NumberedMessage {
+  std::uint16_t number;
+  std::string_view text;
+};
+// The number's message; empty when the table has none.
+std::string_view FindMessage(std::span<const NumberedMessage> table, std::uint16_t number);
 
 // Sets text to the number's message; answers false, with text empty, when it has none.
 bool IoErrorMessage(std::uint16_t number, ShortString& text);

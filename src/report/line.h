@@ -54,8 +54,6 @@ class Line {
     length_ = 0;
   }
 
-  std::string_view view() const { return {chars_.data(), length_}; }
-
  private:
   // What may still be appended: the line end always has room.
   std::size_t Room() const { return kCapacity - platform::kLineEnd.size() - length_; }
