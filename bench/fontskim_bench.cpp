@@ -23,7 +23,7 @@
 #include "crafted_fonts.h"
 #include "frontend/in_process.h"
 #include "image/font_image.h"
-#include "platform/fake_platform.h"
+#include "platform/fake/fake_platform.h"
 #include "truetype/font.h"
 #include "truetype/open_font.h"
 

@@ -1,18 +1,15 @@
-// The image store and the byte search alone: the input's first bytes choose the heap, a pattern
-// and a search window; the rest is the file. Everything the store answers is compared with the
-// file's own bytes.
+// The image store alone: the input's first bytes choose the heap and a probe stride; the rest is
+// the file. Everything the store answers is compared with the file's own bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <string>
 
 #include "image/font_image.h"
 #include "image/image_bytes.h"
-#include "image/search.h"
-#include "platform/fake_platform.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 
@@ -43,28 +40,6 @@ void Check(bool condition, const char* what, int line) {
 }
 #define REQUIRE(condition) Check((condition), #condition, __LINE__)
 
-std::int64_t Signed16(const std::uint8_t* p) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>((p[0] << 8) | p[1]));
-}
-
-// The first match of pattern at or after start, ending at or before last, found naively.
-std::int64_t NaiveSearch(const std::string& file, std::int64_t start, std::int64_t last,
-                         std::span<const unsigned char> pattern) {
-  const auto size = static_cast<std::int64_t>(file.size());
-  const std::int64_t end = (last == -1 || last >= size) ? size : last + 1;
-  const auto n = static_cast<std::int64_t>(pattern.size());
-  if (n == 0 || start < 0) return -1;
-  for (std::int64_t at = start; at + n <= end; ++at) {
-    bool same = true;
-    for (std::int64_t k = 0; k < n && same; ++k) {
-      same = static_cast<unsigned char>(file[static_cast<std::size_t>(at + k)]) ==
-             pattern[static_cast<std::size_t>(k)];
-    }
-    if (same) return at;
-  }
-  return -1;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A small allowance reaches the too-large refusals; a gap, the adjacency check.
   const std::uint64_t allowance = (data[0] & 1) ? std::uint64_t{data[1]} * 4096 : kAllowance;
   options.heap = &FreshHeap(allowance, (data[0] & 2) ? kGap : 0);
-  const std::size_t patternLength = data[2] % 16;
-  const std::int64_t start = Signed16(data + 3);
-  const std::int64_t last = Signed16(data + 5);
+  // Bytes 2 to 6 chose a search that is no longer part of the store; saved inputs keep them.
   const std::uint8_t probe = data[7];
   const std::string file(reinterpret_cast<const char*>(data + kHeaderSize), size - kHeaderSize);
 
@@ -116,22 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   REQUIRE(!image::ReadU16(image, lastByte).has_value());
   REQUIRE(!image::ReadU8(image, image::AdvanceAddress(lastByte, 1)).has_value());
   REQUIRE(image::BytesAvailable(image, lastByte) == 1);
-
-  // The pattern is taken from the file itself, so that it is found now and then.
-  const std::size_t from = std::min<std::size_t>(probe, file.size());
-  const std::size_t n = std::min(patternLength, file.size() - from);
-  const auto pattern = std::span(reinterpret_cast<const unsigned char*>(file.data()) + from, n);
-  image::ImageOffset foundOffset = -7;
-  Address foundAddress = kNoAddress;
-  const bool found = image::SearchImage(image, start, last, pattern, foundOffset, foundAddress);
-  const std::int64_t expected = NaiveSearch(file, start, last, pattern);
-  REQUIRE(found == (expected >= 0));
-  if (found) {
-    REQUIRE(foundOffset == expected);
-    REQUIRE(foundAddress == image::ImageAddress(image, expected));
-  } else {
-    REQUIRE(foundOffset == -7 && foundAddress == kNoAddress);
-  }
 
   image::ReleaseImage(image, platform);
   REQUIRE(platform.heap().LargestBlock() == allowance);

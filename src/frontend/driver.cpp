@@ -4,6 +4,7 @@
 #include <span>
 
 #include "frontend/load_font.h"
+#include "frontend/messages.h"
 #include "frontend/stop.h"
 #include "platform/text_out.h"
 #include "report/report.h"
@@ -122,7 +123,7 @@ bool CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
   frontEnd.fileNameAsTyped = platform.Argument(1);
   if (frontEnd.fileNameAsTyped == "/?" || frontEnd.fileNameAsTyped == "?") return false;
   // The file is opened by the bytes as typed; what is shown of them must not drive a terminal.
-  platform::AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8(), frontEnd.FontFileName);
+  text::AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8(), frontEnd.FontFileName);
   frontEnd.FontFileName.UpperCase();
   return true;
 }

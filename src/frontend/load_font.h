@@ -12,16 +12,10 @@ namespace fontskim::frontend {
 LoadStatus LoadFont(Program& program);
 // Shows a failed load's code and message, and ends the run.
 int StopOnLoadFailure(platform::Platform& platform, LoadStatus status);
-// The message line of a font-loading status (10000 and above); empty when it has none.
-std::string_view LoadFailureMessage(LoadStatus status);
 
 // True when "cmap" and "glyf" both lie in the file's first 332 bytes.
 bool CheckTrueTypeTags(const Program& program);
 // Shows the TrueType check's message, and ends the run.
 int StopOnTrueTypeCheck(const Program& program);
-
-// The Console message of a report that stopped at a missing table or a field cut by the file's
-// end.
-std::string_view ReadFailureMessage(truetype::ReadFailure failure);
 
 }  // namespace fontskim::frontend

@@ -3,8 +3,8 @@
 
 #include "image/font_image.h"
 #include "platform/platform.h"
-#include "platform/safe_text.h"
 #include "report/report.h"
+#include "text/safe_text.h"
 #include "truetype/classification.h"
 #include "truetype/font.h"
 
@@ -13,7 +13,7 @@ namespace fontskim::frontend {
 struct FrontEnd {
   // The argument as terminal-safe text, upper-cased, of at most 255 characters: the name shown
   // in messages and the report.
-  platform::SafeText FontFileName;
+  text::SafeText FontFileName;
   // The argument exactly as typed: the name the file is opened by.
   std::string_view fileNameAsTyped;
 };

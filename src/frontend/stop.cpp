@@ -2,6 +2,7 @@
 
 #include "platform/io_errors.h"
 #include "platform/text_out.h"
+#include "text/decimal_text.h"
 
 namespace fontskim::frontend {
 
@@ -12,10 +13,9 @@ int StopRun(platform::Platform& platform, int exitCode,
   if (!secondLine.empty()) platform::ConsoleLine(platform, {secondLine});
   if (const LoadStatus error = platform.ReportError(); error != 0) {
     platform::ConsoleLine(
-        platform, {"Can't write the report.  Error code: ", platform::DecimalText(error).view()});
-    ShortString message;
-    if (platform::IoErrorMessage(error, message)) {
-      platform::ConsoleLine(platform, {message.view()});
+        platform, {"Can't write the report.  Error code: ", text::DecimalText(error).view()});
+    if (const std::string_view message = platform::IoErrorMessage(error); !message.empty()) {
+      platform::ConsoleLine(platform, {message});
     }
     exitCode = 1;
   }

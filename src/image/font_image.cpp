@@ -78,7 +78,6 @@ bool FillBlocks(FontImage& image, platform::Platform& platform, std::int64_t siz
   for (std::size_t k = 0; remaining > 0; ++k) {
     auto chunk = static_cast<std::uint16_t>(std::min<std::int64_t>(image.blockSize[k], remaining));
     if (!fill(platform.BlockMemory(image.blockAddress[k]), size - remaining, chunk)) return false;
-    image.bytesRead[k] = chunk;
     remaining -= chunk;
   }
   return true;

@@ -23,7 +23,6 @@ struct FontImage {
   std::array<std::uint16_t, kMaxImageBlocks> blockSize{};
   bool loaded = false;
   std::int32_t loadedSize = 0;
-  std::array<std::uint16_t, kMaxImageBlocks> bytesRead{};
   // The memory behind blockAddress[0]: the image's first byte. Only the checked accessor
   // (image_bytes.h) reads through it.
   const unsigned char* bytes = nullptr;

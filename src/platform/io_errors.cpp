@@ -50,10 +50,8 @@ std::string_view FindMessage(std::span<const NumberedMessage> table, std::uint16
   return {};
 }
 
-bool IoErrorMessage(std::uint16_t number, ShortString& text) {
-  text.Clear();
-  text.Append(FindMessage(kIoErrorMessages, number));
-  return !text.empty();
+std::string_view IoErrorMessage(std::uint16_t number) {
+  return FindMessage(kIoErrorMessages, number);
 }
 
 LoadStatus IoErrorNumber(int hostError) {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/short_string.h"
 
 namespace fontskim::platform {
 
@@ -28,8 +27,8 @@ struct NumberedMessage {
 // The number's message; empty when the table has none.
 std::string_view FindMessage(std::span<const NumberedMessage> table, std::uint16_t number);
 
-// Sets text to the number's message; answers false, with text empty, when it has none.
-bool IoErrorMessage(std::uint16_t number, ShortString& text);
+// The number's message; empty when it has none.
+std::string_view IoErrorMessage(std::uint16_t number);
 
 LoadStatus IoErrorNumber(int hostError);
 // Closing the font file: an interrupted close is no error, since Linux releases the descriptor

@@ -8,7 +8,7 @@
 namespace fontskim::report {
 namespace {
 
-using platform::DecimalText;
+using text::DecimalText;
 using truetype::Classification;
 using truetype::Step;
 
@@ -96,8 +96,8 @@ std::string_view PanoseWeightName(std::uint8_t digit) {
   return NameOr(kPanoseWeightNames, digit, kUnknown);
 }
 
-ShortString SelectionAttributes(std::uint16_t fsSelection) {
-  ShortString text;
+text::ShortString SelectionAttributes(std::uint16_t fsSelection) {
+  text::ShortString text;
   for (std::size_t bit = 0; bit < kSelectionTexts.size(); ++bit) {
     if (fsSelection & (1u << bit)) text.Append(kSelectionTexts[bit]);
   }
@@ -105,12 +105,12 @@ ShortString SelectionAttributes(std::uint16_t fsSelection) {
   return text;
 }
 
-ShortString FixedPointText(std::uint32_t raw) {
+text::ShortString FixedPointText(std::uint32_t raw) {
   const auto value = static_cast<std::int32_t>(raw);  // in units of 1/65536
   const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
   // Ten-thousandths, the halfway case rounded up.
   const std::int64_t rounded = (magnitude * 10'000 + 32'768) / 65'536;
-  ShortString text;
+  text::ShortString text;
   if (value < 0) text.Append('-');
   text.Append(DecimalText(static_cast<std::uint64_t>(rounded / 10'000)).view());
   text.Append('.');
@@ -192,7 +192,7 @@ void WritePanoseAndPostLines(platform::Platform& platform, Line& line, const Cla
   line.Text("'OS/2' table 'fsSelection': hex ").Hex<4>(selection);
   line.WriteTo(platform);
   ContinuationIndent(line);
-  const ShortString attributes = SelectionAttributes(selection);
+  const text::ShortString attributes = SelectionAttributes(selection);
   if (attributes.empty()) {
     line.Text("No attributes");
   } else {

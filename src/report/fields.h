@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/short_string.h"
 #include "report/line.h"
+#include "text/short_string.h"
 #include "truetype/classification.h"
 
 namespace fontskim::report {
@@ -28,9 +28,9 @@ std::string_view PanoseFamilyTypeName(std::uint8_t digit);
 std::string_view PanoseSerifStyleName(std::uint8_t digit);
 std::string_view PanoseWeightName(std::uint8_t digit);
 // The attribute text of fsSelection bits 0 to 6, without its label; empty when none is set.
-ShortString SelectionAttributes(std::uint16_t fsSelection);
+text::ShortString SelectionAttributes(std::uint16_t fsSelection);
 // A 16.16 fixed-point value, its magnitude rounded half away from zero to four decimals and
 // signed as the value before rounding.
-ShortString FixedPointText(std::uint32_t raw);
+text::ShortString FixedPointText(std::uint32_t raw);
 
 }  // namespace fontskim::report

@@ -3,17 +3,12 @@
 
 #include <cstdint>
 
-#include "platform/short_string.h"
 #include "report/line.h"
 
 namespace fontskim::report {
 
 // The offset column is "[" + 8 hex digits + "] "; continuation lines start under its text.
 inline constexpr std::size_t kOffsetColumnWidth = 11;
-
-ShortString ByteToHex(std::uint8_t value);
-ShortString WordToHex(std::uint16_t value);
-ShortString LongToHex(std::uint32_t value);
 
 // The field's offset from the start of the file, as the line's first 11 characters.
 void WriteOffsetColumn(Line& line, std::uint32_t fieldOffset);

@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "platform/safe_text.h"
 #include "platform/text_out.h"
+#include "text/decimal_text.h"
+#include "text/safe_text.h"
 
 namespace fontskim::report {
 
@@ -23,7 +24,7 @@ inline constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
 class Line {
  public:
   // Room for a label, the longest shown name and the line end. Nothing longer is appended.
-  static constexpr std::size_t kCapacity = 32 + platform::SafeText::kMaxBytes;
+  static constexpr std::size_t kCapacity = 32 + text::SafeText::kMaxBytes;
 
   Line& Text(std::string_view text) {
     if (text.size() > Room()) return TextCut(text);
@@ -36,7 +37,7 @@ class Line {
   }
 
   // A number in decimal, without sign, leading zeros or separators.
-  Line& Decimal(std::uint32_t value) { return Text(platform::DecimalText(value).view()); }
+  Line& Decimal(std::uint32_t value) { return Text(text::DecimalText(value).view()); }
 
   // The low Digits × 4 bits of value as that many upper-case hex digits, leading zeros kept.
   template <std::size_t Digits>

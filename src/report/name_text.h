@@ -3,11 +3,11 @@
 
 #include <string_view>
 
-#include "platform/safe_text.h"
+#include "text/safe_text.h"
 
 namespace fontskim::report {
 
-using NameText = platform::SafeText;
+using NameText = text::SafeText;
 
 // Decodes UTF-16 units: a surrogate pair is one character, a surrogate without its partner is
 // no character. Written as terminal-safe text for the locale.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "font_builder/font_builder.h"
-#include "frontend/load_font.h"
-#include "platform/fake_platform.h"
+#include "frontend/messages.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/io_errors.h"
 #include "support/expected_text.h"
 #include "support/run.h"
@@ -93,10 +93,7 @@ TEST_P(IoError, OpeningShowsTheNumberAndItsMessage) {
 
 TEST_P(IoError, MessageTableGivesTheTextOrNothing) {
   const IoCase& c = GetParam();
-  ShortString text("left over");
-  EXPECT_EQ(platform::IoErrorMessage(static_cast<std::uint16_t>(c.number), text),
-            !std::string_view(c.message).empty());
-  EXPECT_EQ(text.view(), c.message);
+  EXPECT_EQ(platform::IoErrorMessage(static_cast<std::uint16_t>(c.number)), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, IoError, ::testing::ValuesIn(kIoCases),
@@ -163,7 +160,7 @@ class LoadFailure : public ::testing::TestWithParam<LoadFailureCase> {};
 
 TEST_P(LoadFailure, MessageTableGivesTheTextOrNothing) {
   const LoadFailureCase& c = GetParam();
-  EXPECT_EQ(frontend::LoadFailureMessage(static_cast<LoadStatus>(c.status)), c.message);
+  EXPECT_EQ(frontend::LoadStatusMessage(static_cast<LoadStatus>(c.status)), c.message);
 }
 
 // The loader produces only some of these codes from real files; the file double hands each one

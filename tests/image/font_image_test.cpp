@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "image/image_bytes.h"
-#include "platform/fake_platform.h"
+#include "platform/fake/fake_platform.h"
 
 namespace fontskim::image {
 namespace {
@@ -106,11 +106,9 @@ TEST_F(FontImageTest, AFileIsCutIntoBlocksOf65000) {
     for (std::size_t k = 0; k < kMaxImageBlocks; ++k) {
       if (k < c.lastBlock) {
         EXPECT_EQ(image.blockSize[k], 65'000) << "block " << k;
-        EXPECT_EQ(image.bytesRead[k], 65'000) << "block " << k;
         EXPECT_EQ(image.blockAddress[k], image.blockAddress[0] + 65'000 * k);
       } else if (k == c.lastBlock) {
         EXPECT_EQ(image.blockSize[k], c.lastBlockSize);
-        EXPECT_EQ(image.bytesRead[k], c.lastBlockSize);
       } else {
         EXPECT_EQ(image.blockAddress[k], kNoAddress) << "block " << k;
       }
@@ -305,8 +303,6 @@ TEST_F(FontImageTest, AReservationIsReusedByLaterReads) {
   Read read = ReadFile(bytes);
   EXPECT_EQ(read.result, 100'000);
   EXPECT_EQ(read.status, 0);
-  EXPECT_EQ(image_.bytesRead[0], 65'000);
-  EXPECT_EQ(image_.bytesRead[1], 35'000);
   EXPECT_EQ(image_.imageSize, 200'000);
   EXPECT_EQ(image_.loadedSize, 100'000);
   EXPECT_EQ(image_.blockAddress, blocks);

@@ -10,7 +10,7 @@
 
 #include "image/font_image.h"
 #include "image/image_bytes.h"
-#include "platform/fake_platform.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/memory_checkers.h"
 
 namespace fontskim::image {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_platform.h"
+#include "platform/fake/fake_platform.h"
 #include "report/report.h"
 #include "support/expected_text.h"
 
@@ -119,7 +119,7 @@ TEST(Line, IsCutBeforeItsEndNeverAfter) {
     platform.CloseReport();
     EXPECT_EQ(platform.report(), std::string(std::min(size, room), 'x') + "\r\n") << size;
   }
-  static_assert(report::Line::kCapacity >= 18 + platform::SafeText::kMaxBytes + 2);
+  static_assert(report::Line::kCapacity >= 18 + text::SafeText::kMaxBytes + 2);
 }
 
 TEST(WriteReport, ShowsTheNamesForTheLocale) {

@@ -9,7 +9,7 @@
 
 #include "font_builder/font_builder.h"
 #include "image/font_image.h"
-#include "platform/fake_platform.h"
+#include "platform/fake/fake_platform.h"
 #include "truetype/font.h"
 #include "truetype/open_font.h"
 #include "truetype/table_index.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace fontskim {
+namespace fontskim::text {
 
 class ShortString {
  public:
@@ -45,4 +45,4 @@ class ShortString {
   std::uint8_t length_ = 0;
 };
 
-}  // namespace fontskim
+}  // namespace fontskim::text

@@ -1,11 +1,11 @@
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace fontskim {
+namespace fontskim::text {
 namespace {
 
 TEST(ShortString, AppendCutsAt255Characters) {
@@ -85,4 +85,4 @@ TEST(ShortString, CopiesAreEqualAndIndependent) {
 }
 
 }  // namespace
-}  // namespace fontskim
+}  // namespace fontskim::text

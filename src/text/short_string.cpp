@@ -1,9 +1,9 @@
-#include "platform/short_string.h"
+#include "text/short_string.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace fontskim {
+namespace fontskim::text {
 
 void ShortString::Append(std::string_view text) {
   std::size_t n = std::min(text.size(), kMaxLength - length_);
@@ -18,4 +18,4 @@ void ShortString::DropFront(std::size_t count) {
   length_ = static_cast<std::uint8_t>(length_ - n);
 }
 
-}  // namespace fontskim
+}  // namespace fontskim::text

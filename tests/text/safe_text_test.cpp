@@ -1,12 +1,12 @@
 // Text from outside as a terminal may be shown it: the file name's bytes read in each locale.
-#include "platform/safe_text.h"
+#include "text/safe_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-namespace fontskim::platform {
+namespace fontskim::text {
 namespace {
 
 std::string Shown(std::string_view bytes, bool utf8) {
@@ -103,4 +103,4 @@ TEST(SafeText, UpperCasesOnlyAToZ) {
 }
 
 }  // namespace
-}  // namespace fontskim::platform
+}  // namespace fontskim::text

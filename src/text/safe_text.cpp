@@ -1,11 +1,11 @@
-#include "platform/safe_text.h"
+#include "text/safe_text.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <span>
 
-namespace fontskim::platform {
+namespace fontskim::text {
 namespace {
 
 constexpr char kReplacement = '?';
@@ -118,4 +118,4 @@ void AppendBytes(std::string_view bytes, bool utf8, SafeText& text) {
   }
 }
 
-}  // namespace fontskim::platform
+}  // namespace fontskim::text

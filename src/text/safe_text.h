@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace fontskim::platform {
+namespace fontskim::text {
 
 // Stands for a byte or a unit that is no character: shown as "?".
 inline constexpr char32_t kNotACharacter = 0x110000;
@@ -54,4 +54,4 @@ class SafeText {
 // byte is one character. Appended as SafeText::Append writes them.
 void AppendBytes(std::string_view bytes, bool utf8, SafeText& text);
 
-}  // namespace fontskim::platform
+}  // namespace fontskim::text
