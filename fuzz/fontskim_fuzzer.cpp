@@ -454,7 +454,7 @@ void CheckReference(const Input& in, const RunResult& run) {
       REQUIRE(run.report ==
               "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n");
     } else {
-      REQUIRE(Lines(run.report).size() == 8);
+      REQUIRE(Lines(run.report).size() == 13);
       REQUIRE(run.report.starts_with("   FONTSKIM requires a single argument"));
     }
     return;

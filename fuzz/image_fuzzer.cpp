@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const platform::FileHandle handle = platform.OpenFile("font.ttf", status);
   REQUIRE(status == 0);
   image::FontImage image;
-  const std::int32_t loaded = image::ReadImage(image, platform, handle, status);
+  status = image::ReadImage(image, platform, handle);
+  const std::int32_t loaded = status == 0 ? image.loadedSize : 0;
   LoadStatus closeStatus = 0;
   platform.CloseFile(handle, closeStatus);
 

@@ -3,11 +3,15 @@
 #include <array>
 #include <span>
 
+#include "frontend/any_font.h"
+#include "frontend/command_line.h"
 #include "frontend/load_font.h"
 #include "frontend/messages.h"
 #include "frontend/stop.h"
+#include "image/image_bytes.h"
 #include "platform/text_out.h"
 #include "report/report.h"
+#include "truetype/table_index.h"
 
 namespace fontskim::frontend {
 namespace {
@@ -28,6 +32,22 @@ constexpr std::array<std::string_view, 8> kUsageLines = {
     "   For each field, its offset from the beginning of the font file is also",
     "shown.",
     "   The output may be redirected to a file."};
+
+// --help: the usage text, then the options that read every font.
+constexpr std::array<std::string_view, 13> kHelpLines = {
+    kUsageLines[0],
+    kUsageLines[1],
+    kUsageLines[2],
+    kUsageLines[3],
+    kUsageLines[4],
+    kUsageLines[5],
+    kUsageLines[6],
+    kUsageLines[7],
+    "",
+    "Usage: fontskim FILE",
+    "       fontskim [--any-font] [--json] [--] FILE...",
+    "  --any-font  report any TrueType or OpenType font, collection or large file",
+    "  --json      write each font face as one line of JSON on standard output"};
 
 constexpr std::array<std::string_view, 2> kVersionLines = {
     "fontskim 1.02", "Copyright (C) the fontskim developers. MIT licence."};
@@ -102,7 +122,7 @@ int AnswerOnReportOut(platform::Platform& platform, report::Line& line,
 std::span<const std::string_view> OptionAnswer(platform::Platform& platform) {
   if (platform.ArgumentCount() != 1) return {};
   const std::string_view argument = platform.Argument(1);
-  if (argument == "--help") return kUsageLines;
+  if (argument == "--help") return kHelpLines;
   if (argument == "--version") return kVersionLines;
   return {};
 }
@@ -123,13 +143,16 @@ bool CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
   frontEnd.fileNameAsTyped = platform.Argument(1);
   if (frontEnd.fileNameAsTyped == "/?" || frontEnd.fileNameAsTyped == "?") return false;
   // The file is opened by the bytes as typed; what is shown of them must not drive a terminal.
-  text::AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8(), frontEnd.FontFileName);
+  frontEnd.FontFileName.AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8());
   frontEnd.FontFileName.UpperCase();
   return true;
 }
 
 int RunFontskim(Program& program) {
   platform::Platform& platform = program.platform;
+  if (const CommandLine line = ReadCommandLine(platform); line.ReadsEveryFont()) {
+    return RunAnyFont(program, line);
+  }
   WriteBanner(platform);
   if (const auto answer = OptionAnswer(platform); !answer.empty()) {
     return AnswerOnReportOut(platform, program.report.line, answer);
@@ -139,11 +162,14 @@ int RunFontskim(Program& program) {
     return StopOnLoadFailure(platform, status);
   }
   if (!CheckTrueTypeTags(program)) return StopOnTrueTypeCheck(program);
-  truetype::ReadClassification(program.font, program.image, program.classification);
-  const truetype::ReadFailure failure = report::WriteReport(
-      platform, program.report, program.classification, program.frontEnd.FontFileName.view());
-  if (failure != truetype::ReadFailure::kNone) {
-    return StopRun(platform, 1, {ReadFailureMessage(failure)});
+  FileState& file = program.file;
+  image::FileBytes bytes = image::FileBytes::InMemory(
+      image::RestOfImage(file.image, image::ImageAddress(file.image, 0)));
+  truetype::ReadClassification(bytes, truetype::FaceTablesOf(file.font), file.classification);
+  report::WriteReport(platform, program.report, file.classification,
+                      program.frontEnd.FontFileName.view());
+  if (file.classification.failure != truetype::ReadFailure::kNone) {
+    return StopRun(platform, 1, {ReadFailureMessage(file.classification.failure)});
   }
   return StopRun(platform, 0);
 }

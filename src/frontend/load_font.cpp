@@ -8,10 +8,8 @@
 namespace fontskim::frontend {
 
 LoadStatus LoadFont(Program& program) {
-  LoadStatus status = kLoaded;
-  truetype::OpenFont(program.font, program.image, program.platform,
-                     program.frontEnd.fileNameAsTyped, status);
-  return status;
+  return truetype::OpenFont(program.file.font, program.file.image, program.platform,
+                            program.frontEnd.fileNameAsTyped);
 }
 
 int StopOnLoadFailure(platform::Platform& platform, LoadStatus status) {
@@ -22,7 +20,7 @@ int StopOnLoadFailure(platform::Platform& platform, LoadStatus status) {
 
 bool CheckTrueTypeTags(const Program& program) {
   // OpenFont scanned the file's first 332 bytes for these tags.
-  const truetype::DirectoryWindowTags& tags = program.font.windowTags;
+  const truetype::DirectoryWindowTags& tags = program.file.font.windowTags;
   return tags.cmap && tags.glyf;
 }
 

@@ -1,6 +1,7 @@
 // One run of fontskim: the state of every subsystem, owned here, one instance per run.
 #pragma once
 
+#include "image/file_bytes.h"
 #include "image/font_image.h"
 #include "platform/platform.h"
 #include "report/report.h"
@@ -16,6 +17,16 @@ struct FrontEnd {
   text::SafeText FontFileName;
   // The argument exactly as typed: the name the file is opened by.
   std::string_view fileNameAsTyped;
+  // A FILE of --any-font and --json as shown: terminal-safe, as typed otherwise, whole.
+  text::PlainText plainName;
+};
+
+// What reading one file takes; made fresh for each FILE, so nothing of one reaches another.
+struct FileState {
+  image::FontImage image;
+  truetype::Font font;
+  truetype::Classification classification;
+  image::Frame frame;
 };
 
 // Kilobytes of state: the real run keeps it in static storage, not on the stack.
@@ -24,9 +35,7 @@ struct Program {
 
   platform::Platform& platform;
   FrontEnd frontEnd;
-  image::FontImage image;
-  truetype::Font font;
-  truetype::Classification classification;
+  FileState file;
   report::Report report;
 };
 

@@ -8,31 +8,19 @@
 
 namespace fontskim::image {
 
-bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t size,
-                  LoadStatus& status) {
-  if (image.reserved) {
-    status = kImageAlreadyReserved;
-    return false;
-  }
-  if (size > kMaxImageSize) {
-    status = kImageTooLarge;
-    return false;
-  }
+LoadStatus ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t size) {
+  if (image.reserved) return kImageAlreadyReserved;
+  if (size > kMaxImageSize) return kImageTooLarge;
   image.lastBlock = 0;
   std::int64_t remaining = size;
   while (remaining > 0) {
     auto chunk = static_cast<std::uint16_t>(std::min<std::int64_t>(remaining, kImageBlockSize));
     remaining -= chunk;
-    if (platform.LargestBlock() < chunk) {
-      status = kImageTooLarge;
-      ReleaseImage(image, platform);
-      return false;
-    }
-    Address block = platform.ObtainBlock(chunk);
+    const Address block =
+        platform.LargestBlock() < chunk ? kNoAddress : platform.ObtainBlock(chunk);
     if (block == kNoAddress) {
-      status = kImageTooLarge;
       ReleaseImage(image, platform);
-      return false;
+      return kImageTooLarge;
     }
     image.blockAddress[image.lastBlock] = block;
     image.blockSize[image.lastBlock] = chunk;
@@ -41,12 +29,10 @@ bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t s
   }
   for (std::size_t k = 1; k <= image.lastBlock; ++k) {
     if (AddressDistance(image.blockAddress[k], image.blockAddress[k - 1]) != kImageBlockSize) {
-      status = kImageBlocksNotAdjacent;
       ReleaseImage(image, platform);
-      return false;
+      return kImageBlocksNotAdjacent;
     }
   }
-  status = kLoaded;
   image.imageSize = static_cast<std::int32_t>(size);
   image.bytes = image.reserved ? platform.BlockMemory(image.blockAddress[0]) : nullptr;
   // Blocks are 8-aligned, so without a guard the next table could start at the image's very
@@ -54,20 +40,15 @@ bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t s
   if (image.reserved) {
     platform.GuardAfterBlock(image.blockAddress[image.lastBlock], image.blockSize[image.lastBlock]);
   }
-  return true;
+  return kLoaded;
 }
 
 namespace {
 
 // Reserves the image for a file of size bytes, or reuses the blocks reserved before.
-bool MakeRoom(FontImage& image, platform::Platform& platform, std::int64_t size,
-              LoadStatus& status) {
-  if (!image.reserved) return ReserveImage(image, platform, size, status);
-  if (size > image.imageSize) {
-    status = kAlreadyOpenOrTooLarge;
-    return false;
-  }
-  return true;
+LoadStatus MakeRoom(FontImage& image, platform::Platform& platform, std::int64_t size) {
+  if (!image.reserved) return ReserveImage(image, platform, size);
+  return size > image.imageSize ? kAlreadyOpenOrTooLarge : kLoaded;
 }
 
 // Hands each block's share of the image's first size bytes to fill (the block's memory, the
@@ -91,37 +72,42 @@ void Loaded(FontImage& image, std::int64_t size) {
 // A pipe or a device has no size to read first: it is read to its end into a spool outside the
 // heap's budget, and one byte over the largest image is enough to refuse it. A spool the host
 // refuses is a file too large to hold.
-std::int32_t ReadStreamImage(FontImage& image, platform::Platform& platform,
-                             platform::FileHandle file, LoadStatus& status) {
+LoadStatus ReadStreamImage(FontImage& image, platform::Platform& platform,
+                           platform::FileHandle file) {
   platform::WorkingBuffer<unsigned char> spool(platform, kMaxImageSize + 1);
-  if (!spool.obtained()) {
-    status = kImageTooLarge;
-    return 0;
-  }
-  const std::span<const unsigned char> stream =
-      spool.span().first(platform.ReadToEnd(file, spool.span().data(), kMaxImageSize + 1, status));
-  if (status != kLoaded) return 0;
-  const auto size = static_cast<std::int64_t>(stream.size());
-  if (!MakeRoom(image, platform, size, status)) return 0;
-  FillBlocks(
-      image, platform, size, [&](unsigned char* block, std::int64_t offset, std::uint16_t chunk) {
-        std::memcpy(block, stream.subspan(static_cast<std::size_t>(offset), chunk).data(), chunk);
-        return true;
-      });
-  Loaded(image, size);
-  return image.loadedSize;
+  if (!spool.obtained()) return kImageTooLarge;
+  LoadStatus status = kLoaded;
+  const std::uint32_t size =
+      platform.ReadToEnd(file, spool.span().data(), kMaxImageSize + 1, status);
+  if (status != kLoaded) return status;
+  return LoadImage(image, platform, spool.span().first(size));
 }
 
 }  // namespace
 
-std::int32_t ReadImage(FontImage& image, platform::Platform& platform, platform::FileHandle file,
-                       LoadStatus& status) {
+LoadStatus LoadImage(FontImage& image, platform::Platform& platform,
+                     std::span<const unsigned char> bytes) {
   image.loaded = false;
   image.loadedSize = 0;
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  if (const LoadStatus status = MakeRoom(image, platform, size); status != kLoaded) return status;
+  FillBlocks(
+      image, platform, size, [&](unsigned char* block, std::int64_t offset, std::uint16_t chunk) {
+        std::memcpy(block, bytes.subspan(static_cast<std::size_t>(offset), chunk).data(), chunk);
+        return true;
+      });
+  Loaded(image, size);
+  return kLoaded;
+}
+
+LoadStatus ReadImage(FontImage& image, platform::Platform& platform, platform::FileHandle file) {
+  image.loaded = false;
+  image.loadedSize = 0;
+  LoadStatus status = kLoaded;
   const std::int64_t size = platform.FileSize(file, status);
-  if (status != kLoaded) return 0;
-  if (size == platform::kNoFileSize) return ReadStreamImage(image, platform, file, status);
-  if (!MakeRoom(image, platform, size, status)) return 0;
+  if (status != kLoaded) return status;
+  if (size == platform::kNoFileSize) return ReadStreamImage(image, platform, file);
+  if ((status = MakeRoom(image, platform, size)) != kLoaded) return status;
   const bool read = FillBlocks(image, platform, size,
                                [&](unsigned char* block, std::int64_t, std::uint16_t chunk) {
                                  platform.ReadFile(file, block, chunk, status);
@@ -130,10 +116,10 @@ std::int32_t ReadImage(FontImage& image, platform::Platform& platform, platform:
   if (read) platform.RewindFile(file, status);
   if (status != kLoaded) {
     ReleaseImage(image, platform);
-    return 0;
+    return status;
   }
   Loaded(image, size);
-  return image.loadedSize;
+  return kLoaded;
 }
 
 void ReleaseImage(FontImage& image, platform::Platform& platform) {

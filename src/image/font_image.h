@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "image/load_status.h"
 #include "platform/platform.h"
@@ -28,11 +29,12 @@ struct FontImage {
   const unsigned char* bytes = nullptr;
 };
 
-bool ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t size,
-                  LoadStatus& status);
-// Reads the open file whole into the image; answers the bytes loaded, 0 on every failure.
-std::int32_t ReadImage(FontImage& image, platform::Platform& platform, platform::FileHandle file,
-                       LoadStatus& status);
+LoadStatus ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t size);
+// Reads the open file whole into the image: loadedSize bytes once the answer is 0.
+LoadStatus ReadImage(FontImage& image, platform::Platform& platform, platform::FileHandle file);
+// Holds bytes already read (a pipe's, say) as the image, as a file of that size would be.
+LoadStatus LoadImage(FontImage& image, platform::Platform& platform,
+                     std::span<const unsigned char> bytes);
 void ReleaseImage(FontImage& image, platform::Platform& platform);
 
 Address ImageAddress(const FontImage& image, ImageOffset offset);

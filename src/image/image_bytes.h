@@ -26,6 +26,12 @@ inline std::uint32_t BigEndian32(std::span<const unsigned char> bytes, std::size
   return std::endian::native == std::endian::big ? value : __builtin_bswap32(value);
 }
 
+// True when count bytes at offset lie inside size bytes. In the subtraction form: offset + count
+// could wrap on hostile values. Every read of font bytes is checked by it before it happens.
+constexpr bool Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t size) {
+  return count <= size && offset <= size - count;
+}
+
 // The count bytes at address, when all of them lie inside the loaded image.
 inline std::optional<std::span<const unsigned char>> ReadBytes(const FontImage& image,
                                                                Address address,
@@ -35,8 +41,7 @@ inline std::optional<std::span<const unsigned char>> ReadBytes(const FontImage& 
   const auto size = static_cast<std::uint64_t>(image.loadedSize);
   if (address < first) return std::nullopt;
   const std::uint64_t offset = address - first;
-  // Subtraction form: offset + count could wrap on hostile values.
-  if (count > size || offset > size - count) return std::nullopt;
+  if (!Fits(offset, count, size)) return std::nullopt;
   return std::span<const unsigned char>(image.bytes + offset, count);
 }
 

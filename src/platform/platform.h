@@ -41,6 +41,10 @@ class Platform {
   virtual void WriteReport(std::string_view text) = 0;
   // Writes out what ReportOut still holds and closes it; does nothing when nothing was written.
   virtual void CloseReport() = 0;
+  // Writes out what ReportOut holds, and goes on taking text.
+  virtual void FlushReport() = 0;
+  // True once nothing more is sent to ReportOut: a write failed or its reader went away.
+  virtual bool ReportStopped() = 0;
   // The I/O error number of ReportOut's first failed write, flush or close; 0 when none failed,
   // and when the only failure was a reader that had gone away.
   virtual LoadStatus ReportError() = 0;
@@ -57,6 +61,10 @@ class Platform {
   virtual void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                         LoadStatus& ioError) = 0;
   virtual void RewindFile(FileHandle file, LoadStatus& ioError) = 0;
+  // Reads up to count bytes at offset of a regular file, leaving its position alone; answers the
+  // bytes read, fewer only at the file's end.
+  virtual std::uint32_t ReadAt(FileHandle file, std::uint64_t offset, unsigned char* into,
+                               std::uint32_t count, LoadStatus& ioError) = 0;
   // Reads a file without a size from its current position until its end or until limit bytes,
   // whichever comes first; answers the bytes read.
   virtual std::uint32_t ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,

@@ -117,6 +117,23 @@ void PosixPlatform::RewindFile(FileHandle file, LoadStatus& ioError) {
   ioError = lseek(file, 0, SEEK_SET) == 0 ? 0 : IoErrorNumber(errno);
 }
 
+std::uint32_t PosixPlatform::ReadAt(FileHandle file, std::uint64_t offset, unsigned char* into,
+                                    std::uint32_t count, LoadStatus& ioError) {
+  std::uint32_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(file, into + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ioError = IoErrorNumber(errno);
+      return done;
+    }
+    if (got == 0) break;
+    done += static_cast<std::uint32_t>(got);
+  }
+  ioError = 0;
+  return done;
+}
+
 std::uint32_t PosixPlatform::ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
                                        LoadStatus& ioError) {
   const ssize_t got = ReadFully(file, into, limit);

@@ -30,6 +30,8 @@ class PosixPlatform final : public ArenaPlatform {
   bool LocaleIsUtf8() override { return localeIsUtf8_; }
   void WriteReport(std::string_view text) override { report_.Write(text); }
   void CloseReport() override;
+  void FlushReport() override { report_.Flush(); }
+  bool ReportStopped() override { return report_.stopped(); }
   LoadStatus ReportError() override { return report_.error(); }
 
   int ArgumentCount() override { return argc_ - 1; }
@@ -40,6 +42,8 @@ class PosixPlatform final : public ArenaPlatform {
   void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                 LoadStatus& ioError) override;
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
+  std::uint32_t ReadAt(FileHandle file, std::uint64_t offset, unsigned char* into,
+                       std::uint32_t count, LoadStatus& ioError) override;
   std::uint32_t ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
                           LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;

@@ -57,6 +57,11 @@ void ReportChannel::Closed(int hostError) {
   if (hostError != 0 && hostError != EINTR) Fail(hostError);
 }
 
+void ReportChannel::Flush() {
+  Send(pending());
+  length_ = 0;
+}
+
 bool ReportChannel::Finish() {
   if (finished_) return false;
   Send(pending());

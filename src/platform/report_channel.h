@@ -36,6 +36,9 @@ class ReportChannel {
   ReportChannel(ByteSink& sink, bool isTerminal) : sink_(sink), isTerminal_(isTerminal) {}
 
   void Write(std::string_view text);
+  // Sends what the buffer holds.
+  void Flush();
+  bool stopped() const { return stopped_; }
   // Sends what the buffer holds and takes nothing more. Answers true once, when anything was
   // written: the destination then needs closing.
   bool Finish();

@@ -1,13 +1,15 @@
 #include "platform/text_out.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace fontskim::platform {
 
-void ConsoleLine(Platform& platform, std::initializer_list<std::string_view> parts) {
-  // Room for a shown file name of 1,020 bytes and a message after it, kept off the stack.
-  static std::array<char, 2048> line;
+void ConsoleLine(Platform& platform, std::span<const std::string_view> parts) {
+  // The longest argument the host passes, a message after it and the line end; kept off the
+  // stack.
+  static std::array<char, std::size_t{132} * 1024> line;
   std::size_t length = 0;
   auto append = [&](std::string_view text) {
     std::size_t n = std::min(text.size(), line.size() - length);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -11,7 +12,10 @@ namespace fontskim::platform {
 inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Writes the parts and the line end in one write, so that an unbuffered Console shows whole
-// lines. Parts beyond the buffer are cut; no line of the program comes near it.
-void ConsoleLine(Platform& platform, std::initializer_list<std::string_view> parts);
+// lines. There is room for a file name as long as an argument can be and a message after it.
+void ConsoleLine(Platform& platform, std::span<const std::string_view> parts);
+inline void ConsoleLine(Platform& platform, std::initializer_list<std::string_view> parts) {
+  ConsoleLine(platform, std::span(parts.begin(), parts.size()));
+}
 
 }  // namespace fontskim::platform

@@ -2,8 +2,9 @@
 
 namespace fontskim::report {
 
-void WriteOffsetColumn(Line& line, std::uint32_t fieldOffset) {
-  line.Text("[").Hex<8>(fieldOffset).Text("] ");
+void WriteOffsetColumn(Line& line, std::uint64_t fieldOffset) {
+  // Every table starts below 4 GiB, as its 32-bit directory offset says.
+  line.Text("[").Hex<8>(static_cast<std::uint32_t>(fieldOffset)).Text("] ");
 }
 
 void ContinuationIndent(Line& line) {

@@ -11,7 +11,7 @@ namespace fontskim::report {
 inline constexpr std::size_t kOffsetColumnWidth = 11;
 
 // The field's offset from the start of the file, as the line's first 11 characters.
-void WriteOffsetColumn(Line& line, std::uint32_t fieldOffset);
+void WriteOffsetColumn(Line& line, std::uint64_t fieldOffset);
 void ContinuationIndent(Line& line);
 
 }  // namespace fontskim::report

@@ -24,7 +24,7 @@ inline constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
 class Line {
  public:
   // Room for a label, the longest shown name and the line end. Nothing longer is appended.
-  static constexpr std::size_t kCapacity = 32 + text::SafeText::kMaxBytes;
+  static constexpr std::size_t kCapacity = 32 + text::PlainText::kMaxBytes;
 
   Line& Text(std::string_view text) {
     if (text.size() > Room()) return TextCut(text);
@@ -37,7 +37,7 @@ class Line {
   }
 
   // A number in decimal, without sign, leading zeros or separators.
-  Line& Decimal(std::uint32_t value) { return Text(text::DecimalText(value).view()); }
+  Line& Decimal(std::uint64_t value) { return Text(text::DecimalText(value).view()); }
 
   // The low Digits × 4 bits of value as that many upper-case hex digits, leading zeros kept.
   template <std::size_t Digits>

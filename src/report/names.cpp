@@ -1,5 +1,7 @@
 #include "report/names.h"
 
+#include "report/report.h"
+
 namespace fontskim::report {
 namespace {
 
@@ -17,9 +19,13 @@ void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names
   DecodeName(c.fullName.view(), utf8, names.fullName);
 }
 
-void WriteHeading(platform::Platform& platform, Line& line, std::string_view fontFileName,
-                  const ShownNames& names) {
-  WriteLine(platform, line, "File name:        ", fontFileName);
+void WriteHeading(platform::Platform& platform, Line& line, std::string_view fileName,
+                  const ShownNames& names, const std::optional<FaceNumber>& face) {
+  WriteLine(platform, line, "File name:        ", fileName);
+  if (face) {
+    line.Text("Face:             ").Decimal(face->number).Text(" of ").Decimal(face->of);
+    line.WriteTo(platform);
+  }
   WriteLine(platform, line, "Font family name: ", names.familyName.view());
   WriteLine(platform, line, "Style name:       ", names.styleName.view());
   WriteLine(platform, line, "Full font name:   ", names.fullName.view());

@@ -1,6 +1,7 @@
 // The report's heading: the file name and the three names.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -20,8 +21,10 @@ struct ShownNames {
 // Turns the names' UTF-16 units into terminal-safe text for the locale.
 void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names);
 
-// The eight heading lines; fontFileName is already safe text.
-void WriteHeading(platform::Platform& platform, Line& line, std::string_view fontFileName,
-                  const ShownNames& names);
+struct FaceNumber;
+
+// The eight heading lines, and a face's line after the first; fileName is already safe text.
+void WriteHeading(platform::Platform& platform, Line& line, std::string_view fileName,
+                  const ShownNames& names, const std::optional<FaceNumber>& face);
 
 }  // namespace fontskim::report

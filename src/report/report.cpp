@@ -4,17 +4,15 @@
 
 namespace fontskim::report {
 
-truetype::ReadFailure WriteReport(platform::Platform& platform, Report& report,
-                                  const truetype::Classification& classification,
-                                  std::string_view fontFileName) {
+void WriteReport(platform::Platform& platform, Report& report,
+                 const truetype::Classification& classification, std::string_view shownFileName,
+                 std::optional<FaceNumber> face) {
   // The heading comes once the 'head' table is found.
-  if (classification.Read(truetype::Step::kHeadTable)) {
-    DecodeNames(classification, platform.LocaleIsUtf8(), report.names);
-    WriteHeading(platform, report.line, fontFileName, report.names);
-    WriteClassificationLines(platform, report.line, classification);
-    WritePanoseAndPostLines(platform, report.line, classification);
-  }
-  return classification.failure;
+  if (!classification.Read(truetype::Step::kHeadTable)) return;
+  DecodeNames(classification, platform.LocaleIsUtf8(), report.names);
+  WriteHeading(platform, report.line, shownFileName, report.names, face);
+  WriteClassificationLines(platform, report.line, classification);
+  WritePanoseAndPostLines(platform, report.line, classification);
 }
 
 }  // namespace fontskim::report

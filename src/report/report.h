@@ -1,6 +1,8 @@
 // The attribute report: what the reader found, written as lines on ReportOut.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -16,10 +18,17 @@ struct Report {
   Line line;
 };
 
-// Writes exactly the lines before the reader's failure and hands that failure back (none after
-// a whole report). A failed write does not shorten it: ReportOut keeps the failure for the stop.
-truetype::ReadFailure WriteReport(platform::Platform& platform, Report& report,
-                                  const truetype::Classification& classification,
-                                  std::string_view fontFileName);
+// Which face of a collection a report is of: number counts from 1, of the count stored.
+struct FaceNumber {
+  std::uint64_t number;
+  std::uint32_t of;
+};
+
+// Writes exactly the lines before the reader's failure (none when 'head' was not found). A face
+// of a collection has its Face line after the first. A failed write does not shorten it:
+// ReportOut keeps the failure for the stop.
+void WriteReport(platform::Platform& platform, Report& report,
+                 const truetype::Classification& classification, std::string_view shownFileName,
+                 std::optional<FaceNumber> face = std::nullopt);
 
 }  // namespace fontskim::report

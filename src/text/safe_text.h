@@ -1,9 +1,11 @@
-// Text from outside (a font's names, the file name) as a terminal may be given it: no control
-// character reaches a channel, and what is not a character is shown as one "?".
+// Text from outside (a font's names, a file name) as a terminal may be given it: no control
+// character and nothing that reorders or breaks a line reaches a channel, and what is not a
+// character is shown as one "?".
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace fontskim::text {
@@ -11,47 +13,92 @@ namespace fontskim::text {
 // Stands for a byte or a unit that is no character: shown as "?".
 inline constexpr char32_t kNotACharacter = 0x110000;
 
-// At most 255 characters of at most 4 bytes each, held whole: never cut inside a character.
-class SafeText {
- public:
-  static constexpr std::size_t kMaxCharacters = 255;
-  static constexpr std::size_t kMaxBytes = 4 * kMaxCharacters;
+// True for the characters that change the order or the lines in which a terminal shows the text
+// around them: the bidirectional marks, embeddings, overrides and isolates, and the line and
+// paragraph separators.
+constexpr bool ReordersText(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || c == 0x2028 || c == 0x2029;
+}
 
-  // Appends one character as it may be shown: a C0 control, DEL, a C1 control, a surrogate and
-  // anything above U+10FFFF are "?". In a UTF-8 locale every other character is written in
-  // UTF-8; in any other one a character up to U+00FF is its one byte and a higher one "?".
-  // Characters after the 255th are dropped.
+// The bytes that show character, at most 4, written to out; answers how many. A C0 control,
+// DEL, a C1 control, a surrogate, anything above U+10FFFF and what reorders text are "?". In a
+// UTF-8 locale every other character is its UTF-8; in any other one a character up to U+00FF is
+// its one byte and a higher one "?".
+std::size_t ShownBytes(char32_t character, bool utf8, char* out);
+
+// The length of the well-formed UTF-8 sequence that starts bytes (Unicode's table: no overlong
+// form, no surrogate, nothing above U+10FFFF) and its character; length 0 when the first byte
+// starts none.
+struct Utf8Sequence {
+  std::size_t length;
+  char32_t character;
+};
+Utf8Sequence WellFormedSequence(std::string_view bytes);
+
+// At most MaxCharacters characters in at most MaxBytes bytes, held whole: never cut inside a
+// character. Characters past either limit are dropped.
+template <std::size_t MaxCharacters, std::size_t MaxBytes>
+class BasicSafeText {
+ public:
+  static constexpr std::size_t kMaxCharacters = MaxCharacters;
+  static constexpr std::size_t kMaxBytes = MaxBytes;
+
+  // Appends one character as it may be shown (ShownBytes).
   void Append(char32_t character, bool utf8) {
     if (characters_ == kMaxCharacters) return;
     // Printable ASCII, nearly every character of a name, is written as it stands in every locale.
     if (character >= 0x20 && character < 0x7F) {
+      if (length_ == kMaxBytes) return;
       ++characters_;
-      Put(static_cast<char>(character));
+      bytes_[length_++] = static_cast<char>(character);
       return;
     }
-    AppendOther(character, utf8);
+    char shown[4];
+    const std::size_t n = ShownBytes(character, utf8, shown);
+    if (n > kMaxBytes - length_) return;
+    ++characters_;
+    for (std::size_t i = 0; i < n; ++i) bytes_[length_++] = shown[i];
   }
-  // Appends text that is all printable ASCII (0x20 to 0x7E), as it stands in every locale.
-  void AppendPrintable(std::string_view ascii);
+  // Appends the characters of bytes read from the left: in a UTF-8 locale each well-formed UTF-8
+  // sequence is one character and each byte that does not start one is one "?"; in any other
+  // locale each byte is one character.
+  void AppendBytes(std::string_view bytes, bool utf8) {
+    while (!bytes.empty() && characters_ < kMaxCharacters) {
+      const auto first = static_cast<std::uint8_t>(bytes.front());
+      if (!utf8 || first < 0x80) {
+        Append(first, utf8);
+        bytes.remove_prefix(1);
+        continue;
+      }
+      const Utf8Sequence sequence = WellFormedSequence(bytes);
+      Append(sequence.length == 0 ? kNotACharacter : sequence.character, true);
+      bytes.remove_prefix(sequence.length == 0 ? 1 : sequence.length);
+    }
+  }
   void Clear() { length_ = characters_ = 0; }
   // Turns a to z into A to Z; every other byte stays as it is.
-  void UpperCase();
+  void UpperCase() {
+    for (std::size_t i = 0; i < length_; ++i) {
+      if (bytes_[i] >= 'a' && bytes_[i] <= 'z') bytes_[i] = static_cast<char>(bytes_[i] - 32);
+    }
+  }
 
   std::string_view view() const { return {bytes_.data(), length_}; }
   std::size_t characters() const { return characters_; }
 
  private:
-  void AppendOther(char32_t character, bool utf8);
-  void Put(char byte) { bytes_[length_++] = byte; }
-
   std::array<char, kMaxBytes> bytes_;
   std::size_t length_ = 0;
   std::size_t characters_ = 0;
 };
 
-// The characters of bytes read from the left: in a UTF-8 locale each well-formed UTF-8 sequence
-// is one character and each byte that does not start one is one "?"; in any other locale each
-// byte is one character. Appended as SafeText::Append writes them.
-void AppendBytes(std::string_view bytes, bool utf8, SafeText& text);
+// A name as the report shows it: 255 characters of at most 4 bytes each.
+using SafeText = BasicSafeText<255, std::size_t{4} * 255>;
+
+// The most bytes one command-line argument can have on the host.
+inline constexpr std::size_t kMaxArgumentBytes = std::size_t{128} * 1024;
+// A file name shown whole: each character takes at most the bytes it was typed in.
+using PlainText = BasicSafeText<kMaxArgumentBytes, kMaxArgumentBytes>;
 
 }  // namespace fontskim::text

@@ -1,19 +1,13 @@
 #include "truetype/classification.h"
 
 #include <algorithm>
-#include <optional>
-#include <span>
 
-#include "image/font_image.h"
-#include "image/image_bytes.h"
-#include "truetype/font.h"
-#include "truetype/table_index.h"
+#include "image/file_bytes.h"
 
 namespace fontskim::truetype {
 namespace {
 
-using image::AdvanceAddress;
-using image::FontImage;
+using image::FileBytes;
 
 constexpr std::uint16_t kMicrosoftPlatform = 3;
 constexpr std::uint16_t kUsEnglish = 0x0409;
@@ -30,38 +24,28 @@ struct NameRecord {
   }
 };
 
-// The name records, read in one piece. A record that does not lie wholly inside the image ends
-// them, as if the record count stopped there.
-class NameRecords {
- public:
-  NameRecords(const FontImage& image, Address first, std::uint16_t recordCount) {
-    const std::uint64_t fit = image::BytesAvailable(image, first) / kNameRecordSize;
-    const std::uint64_t count = std::min<std::uint64_t>(recordCount, fit);
-    if (auto bytes = image::ReadBytes(image, first, count * kNameRecordSize)) bytes_ = *bytes;
-  }
+// Record i of the records at first, when it lies wholly inside the file. A record that does not
+// ends the records, as if the record count stopped there.
+std::optional<NameRecord> ReadNameRecord(FileBytes& bytes, std::uint64_t first, std::size_t i) {
+  const auto record = bytes.Read(first + std::uint64_t{kNameRecordSize} * i, kNameRecordSize);
+  if (!record) return std::nullopt;
+  return NameRecord{image::BigEndian16(*record, 0), image::BigEndian16(*record, 4),
+                    image::BigEndian16(*record, 6), image::BigEndian16(*record, 8),
+                    image::BigEndian16(*record, 10)};
+}
 
-  std::size_t size() const { return bytes_.size() / kNameRecordSize; }
-  NameRecord operator[](std::size_t i) const {
-    auto record = bytes_.subspan(i * kNameRecordSize, kNameRecordSize);
-    return {image::BigEndian16(record, 0), image::BigEndian16(record, 4),
-            image::BigEndian16(record, 6), image::BigEndian16(record, 8),
-            image::BigEndian16(record, 10)};
-  }
-
- private:
-  std::span<const unsigned char> bytes_;
-};
-
-// The string's first min(byteLength / 2, 255) units, cut to the whole units inside the image.
-void ReadNameUnits(const FontImage& image, Address source, std::uint16_t byteLength,
+// The string's first min(byteLength / 2, 255) units, cut to the whole units inside the file.
+void ReadNameUnits(FileBytes& bytes, std::uint64_t source, std::uint16_t byteLength,
                    NameUnits& name) {
-  const std::uint64_t n = std::min<std::uint64_t>(
-      {byteLength / 2u, kMaxNameUnits, image::BytesAvailable(image, source) / 2});
-  const auto bytes =
-      image::ReadBytes(image, source, 2 * n).value_or(std::span<const unsigned char>{});
-  name.count = bytes.size() / 2;
-  for (std::size_t k = 0; k < name.count; ++k) {
-    name.units[k] = static_cast<char16_t>(image::BigEndian16(bytes, 2 * k));
+  const std::uint64_t n =
+      std::min<std::uint64_t>({byteLength / 2u, kMaxNameUnits, bytes.Available(source) / 2});
+  name.found = true;
+  name.count = 0;
+  const auto units = bytes.Read(source, 2 * n);
+  if (!units) return;
+  name.count = n;
+  for (std::size_t k = 0; k < n; ++k) {
+    name.units[k] = static_cast<char16_t>(image::BigEndian16(*units, 2 * k));
   }
 }
 
@@ -78,8 +62,7 @@ void Decode(std::span<const unsigned char> bytes, std::array<std::uint8_t, 10>& 
 // One reading, step by step: each step either is read or ends the reading with its failure.
 class Reader {
  public:
-  Reader(const Font& font, const FontImage& image, Classification& into)
-      : font_(font), image_(image), into_(into), fileStart_(image::ImageAddress(image, 0)) {}
+  Reader(FileBytes& bytes, Classification& into) : bytes_(bytes), into_(into) {}
 
   // Answers false, the reading stopped at step.
   bool Stop(Step step, ReadFailure failure) {
@@ -88,53 +71,57 @@ class Reader {
     return false;
   }
 
-  bool FindOrStop(Step step, std::string_view tag, ReadFailure missing, Address& table) {
-    std::int32_t length = 0;
-    return FindTable(font_, image_, tag, table, length) || Stop(step, missing);
+  bool FoundOrStop(Step step, const std::optional<std::uint64_t>& table, ReadFailure missing) {
+    return table.has_value() || Stop(step, missing);
   }
 
-  // A field's value and its offset in the file; a field that reaches past the image's last
-  // byte stops the reading at its step.
+  // A field's value and its offset in the file; a field that reaches past the file's last byte
+  // stops the reading at its step.
   template <class T>
-  bool FieldOrStop(Step step, Address table, const Field& field, ReadFailure pastEnd,
+  bool FieldOrStop(Step step, std::uint64_t table, const Field& field, ReadFailure pastEnd,
                    Located<T>& into) {
-    const Address at = AdvanceAddress(table, field.offset);
-    const auto bytes = image::ReadBytes(image_, at, field.size);
+    const std::uint64_t at = table + field.offset;
+    const auto bytes = bytes_.Read(at, field.size);
     if (!bytes) return Stop(step, pastEnd);
     Decode(*bytes, into.value);
-    into.offset =
-        static_cast<std::uint32_t>(image::AddressDistance(image::ImageAddress(image_, 0), at));
+    into.offset = at;
     return true;
   }
 
   // The family, style and full names from the first run of Microsoft U.S. English records.
-  bool NamesOrStop() {
-    Address table = kNoAddress;
-    if (!FindOrStop(Step::kNames, "name", ReadFailure::kNoNameTable, table)) return false;
+  bool NamesOrStop(const std::optional<std::uint64_t>& name) {
+    if (!FoundOrStop(Step::kNames, name, ReadFailure::kNoNameTable)) return false;
+    const std::uint64_t table = *name;
     // A table too short for its header has no records.
-    auto header = image::ReadBytes(image_, table, kFirstNameRecordOffset);
-    const std::uint16_t recordCount = header ? image::BigEndian16(*header, kNameCountOffset) : 0;
-    const std::uint16_t storageOffset =
-        header ? image::BigEndian16(*header, kNameStorageOffset) : 0;
-    const NameRecords records(image_, AdvanceAddress(table, kFirstNameRecordOffset), recordCount);
+    std::uint16_t recordCount = 0;
+    std::uint16_t storageOffset = 0;
+    if (const auto header = bytes_.Read(table, kFirstNameRecordOffset)) {
+      recordCount = image::BigEndian16(*header, kNameCountOffset);
+      storageOffset = image::BigEndian16(*header, kNameStorageOffset);
+    }
+    const std::uint64_t first = table + kFirstNameRecordOffset;
 
     std::size_t i = 0;
-    while (i < records.size() && !records[i].IsMicrosoftUsEnglish()) ++i;
-    if (i == records.size()) return Stop(Step::kNames, ReadFailure::kNoUsEnglishNames);
+    std::optional<NameRecord> record;
+    for (; i < recordCount; ++i) {
+      record = ReadNameRecord(bytes_, first, i);
+      if (!record || record->IsMicrosoftUsEnglish()) break;
+    }
+    if (!record || !record->IsMicrosoftUsEnglish()) {
+      return Stop(Step::kNames, ReadFailure::kNoUsEnglishNames);
+    }
 
     // The run of Microsoft U.S. English records from the found one. The last record of a name
     // ID wins.
     std::optional<NameRecord> family, style, full;
-    for (; i < records.size() && records[i].IsMicrosoftUsEnglish(); ++i) {
-      const NameRecord record = records[i];
-      if (record.nameId == kFamilyNameId) family = record;
-      if (record.nameId == kStyleNameId) style = record;
-      if (record.nameId == kFullNameId) full = record;
+    while (record && record->IsMicrosoftUsEnglish()) {
+      if (record->nameId == kFamilyNameId) family = record;
+      if (record->nameId == kStyleNameId) style = record;
+      if (record->nameId == kFullNameId) full = record;
+      record = ++i < recordCount ? ReadNameRecord(bytes_, first, i) : std::nullopt;
     }
-    auto read = [&](const std::optional<NameRecord>& from, NameUnits& name) {
-      if (!from) return;
-      const Address string = AdvanceAddress(table, std::int64_t{storageOffset} + from->offset);
-      ReadNameUnits(image_, string, from->length, name);
+    auto read = [&](const std::optional<NameRecord>& from, NameUnits& units) {
+      if (from) ReadNameUnits(bytes_, table + storageOffset + from->offset, from->length, units);
     };
     read(family, into_.familyName);
     read(style, into_.styleName);
@@ -143,36 +130,37 @@ class Reader {
   }
 
  private:
-  const Font& font_;
-  const FontImage& image_;
+  FileBytes& bytes_;
   Classification& into_;
-  Address fileStart_;  // the offsets in the file are measured from it
 };
 
 }  // namespace
 
-void ReadClassification(const Font& font, const FontImage& image, Classification& c) {
-  c = Classification{};
-  Reader read(font, image, c);
-  Address head = kNoAddress, os2 = kNoAddress, post = kNoAddress;
+void ReadClassification(FileBytes& bytes, const FaceTables& tables, Classification& c) {
+  c.familyName.found = c.styleName.found = c.fullName.found = false;
+  c.familyName.count = c.styleName.count = c.fullName.count = 0;
+  c.stoppedAt = Step::kNames;
+  c.failure = ReadFailure::kNone;
+  Reader read(bytes, c);
   const bool whole =
-      read.NamesOrStop() &&
-      read.FindOrStop(Step::kHeadTable, "head", ReadFailure::kNoHeadTable, head) &&
-      read.FieldOrStop(Step::kMacStyle, head, kMacStyle, ReadFailure::kHeadPastEnd, c.macStyle) &&
-      read.FindOrStop(Step::kOs2Table, "OS/2", ReadFailure::kNoOs2Table, os2) &&
-      read.FieldOrStop(Step::kUsWeightClass, os2, kUsWeightClass, ReadFailure::kOs2PastEnd,
+      read.NamesOrStop(tables.name) &&
+      read.FoundOrStop(Step::kHeadTable, tables.head, ReadFailure::kNoHeadTable) &&
+      read.FieldOrStop(Step::kMacStyle, *tables.head, kMacStyle, ReadFailure::kHeadPastEnd,
+                       c.macStyle) &&
+      read.FoundOrStop(Step::kOs2Table, tables.os2, ReadFailure::kNoOs2Table) &&
+      read.FieldOrStop(Step::kUsWeightClass, *tables.os2, kUsWeightClass, ReadFailure::kOs2PastEnd,
                        c.usWeightClass) &&
-      read.FieldOrStop(Step::kUsWidthClass, os2, kUsWidthClass, ReadFailure::kOs2PastEnd,
+      read.FieldOrStop(Step::kUsWidthClass, *tables.os2, kUsWidthClass, ReadFailure::kOs2PastEnd,
                        c.usWidthClass) &&
-      read.FieldOrStop(Step::kSFamilyClass, os2, kSFamilyClass, ReadFailure::kOs2PastEnd,
+      read.FieldOrStop(Step::kSFamilyClass, *tables.os2, kSFamilyClass, ReadFailure::kOs2PastEnd,
                        c.sFamilyClass) &&
-      read.FieldOrStop(Step::kPanose, os2, kPanose, ReadFailure::kOs2PastEnd, c.panose) &&
-      read.FieldOrStop(Step::kFsSelection, os2, kFsSelection, ReadFailure::kOs2PastEnd,
+      read.FieldOrStop(Step::kPanose, *tables.os2, kPanose, ReadFailure::kOs2PastEnd, c.panose) &&
+      read.FieldOrStop(Step::kFsSelection, *tables.os2, kFsSelection, ReadFailure::kOs2PastEnd,
                        c.fsSelection) &&
-      read.FindOrStop(Step::kPostTable, "post", ReadFailure::kNoPostTable, post) &&
-      read.FieldOrStop(Step::kItalicAngle, post, kItalicAngle, ReadFailure::kPostPastEnd,
+      read.FoundOrStop(Step::kPostTable, tables.post, ReadFailure::kNoPostTable) &&
+      read.FieldOrStop(Step::kItalicAngle, *tables.post, kItalicAngle, ReadFailure::kPostPastEnd,
                        c.italicAngle) &&
-      read.FieldOrStop(Step::kIsFixedPitch, post, kIsFixedPitch, ReadFailure::kPostPastEnd,
+      read.FieldOrStop(Step::kIsFixedPitch, *tables.post, kIsFixedPitch, ReadFailure::kPostPastEnd,
                        c.isFixedPitch);
   if (whole) c.stoppedAt = Step::kComplete;
 }

@@ -1,20 +1,20 @@
-// What the report shows, read from the open font once: the three names and every field, each
-// as a located value (its value and its offset in the file), in the report's order, and the
-// first failure with its place in that order. Nothing here writes or stops.
+// What the report shows, read once from a face of a font file: the three names and every field,
+// each as a located value (its value and its offset in the file), in the report's order, and the
+// first failure with its place in that order. The same reading serves the image of the classic run
+// and a file read where it lies. Nothing here writes or stops.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace fontskim::image {
-struct FontImage;
+class FileBytes;
 }  // namespace fontskim::image
 
 // The values are plain data: the report that formats them needs nothing of the image.
 namespace fontskim::truetype {
-
-struct Font;
 
 // A field the report shows: where it lies in its table. The same constants give both the read
 // and the offset column.
@@ -44,13 +44,23 @@ inline constexpr std::size_t kMaxNameUnits = 255;
 template <class T>
 struct Located {
   T value{};
-  std::uint32_t offset = 0;  // from the start of the file
+  std::uint64_t offset = 0;  // from the start of the file
+};
+
+// Where the tables the report reads start in the file; none for a table the face's directory
+// does not list, or lists at an offset outside the file.
+struct FaceTables {
+  std::optional<std::uint64_t> name;
+  std::optional<std::uint64_t> head;
+  std::optional<std::uint64_t> os2;
+  std::optional<std::uint64_t> post;
 };
 
 // A name's first 255 UTF-16 units at most, as the font stores them.
 struct NameUnits {
-  std::array<char16_t, kMaxNameUnits> units{};
+  std::array<char16_t, kMaxNameUnits> units;  // only the first count are written
   std::size_t count = 0;
+  bool found = false;  // a record of the run gave it
 
   std::basic_string_view<char16_t> view() const { return {units.data(), count}; }
 };
@@ -104,9 +114,9 @@ struct Classification {
   bool Read(Step step) const { return step < stoppedAt; }
 };
 
-// Reads the names and every field of the report from the open font, through the checked
-// accessor, each table found once; stops at the first failure.
-void ReadClassification(const Font& font, const image::FontImage& image,
+// Reads the names and every field of the report from the face whose tables lie where tables
+// says, through the checked accessor; stops at the first failure.
+void ReadClassification(image::FileBytes& bytes, const FaceTables& tables,
                         Classification& classification);
 
 }  // namespace fontskim::truetype

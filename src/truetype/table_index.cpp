@@ -88,34 +88,18 @@ void BuildTableIndex(Font& font, const FontImage& image) {
   });
 }
 
-bool FindTable(const Font& font, const FontImage& image, std::string_view tag, Address& address,
-               std::int32_t& length) {
-  address = kNoAddress;
-  length = 0;
-  if (!font.FontOpen || tag.size() != 4) return false;
+Address FindTable(const Font& font, TableKind kind) {
+  if (!font.FontOpen) return kNoAddress;
+  const TableEntry& entry = Entry(font, kind);
+  return entry.directoryRecord == kNoAddress ? kNoAddress : entry.table;
+}
 
-  const std::uint32_t value = TagValue(tag);
-  if (auto kind = KnownKind(value)) {
-    const TableEntry& entry = Entry(font, *kind);
-    if (entry.directoryRecord == kNoAddress || entry.table == kNoAddress) return false;
-    address = entry.table;
-    length = entry.length;
-    return true;
-  }
-
-  // Other tags are not indexed: the first record that carries the tag counts.
-  Address table = kNoAddress;
-  std::int32_t tableLength = 0;
-  ForEachDirectoryRecord(image, [&](Address, std::span<const unsigned char> bytes) {
-    if (RecordTag(bytes) != value) return true;
-    table = ImageAddress(image, RecordField(bytes, kRecordOffsetOffset));
-    tableLength = RecordField(bytes, kRecordLengthOffset);
-    return false;
-  });
-  if (table == kNoAddress) return false;
-  address = table;
-  length = tableLength;
-  return true;
+FaceTables FaceTablesOf(const Font& font) {
+  auto at = [&](TableKind kind) -> std::optional<std::uint64_t> {
+    if (FindTable(font, kind) == kNoAddress) return std::nullopt;
+    return static_cast<std::uint64_t>(Entry(font, kind).offset);
+  };
+  return {at(TableKind::kName), at(TableKind::kHead), at(TableKind::kOs2), at(TableKind::kPost)};
 }
 
 }  // namespace fontskim::truetype

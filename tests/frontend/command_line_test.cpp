@@ -21,6 +21,12 @@ const std::string kUsage = CrLf(
      "   For each field, its offset from the beginning of the font file is also", "shown.",
      "   The output may be redirected to a file."});
 
+// --help: the usage text, an empty line, and the options that read every font.
+const std::string kHelp =
+    kUsage + CrLf({"", "Usage: fontskim FILE", "       fontskim [--any-font] [--json] [--] FILE...",
+                   "  --any-font  report any TrueType or OpenType font, collection or large file",
+                   "  --json      write each font face as one line of JSON on standard output"});
+
 const std::string kFileNotFound = CrLf({"Can't load the font.  Error code: 2", "File not found."});
 
 // Splits a channel's text at its CR LF line ends.
@@ -151,10 +157,10 @@ TEST_P(Option, AnswersOnReportOut) {
 INSTANTIATE_TEST_SUITE_P(
     Options, Option,
     ::testing::Values(
-        OptionCase{"Help", "--help", {}, 0, kUsage, ""},
+        OptionCase{"Help", "--help", {}, 0, kHelp, ""},
         OptionCase{"Version", "--version", {}, 0, kVersion, ""},
-        OptionCase{"HelpOnATerminal", "--help", ReportRoom(1 << 20, ENOSPC, true), 0, kUsage, ""},
-        OptionCase{"HelpOnAFullDisk", "--help", ReportRoom(10, ENOSPC), 1, kUsage.substr(0, 10),
+        OptionCase{"HelpOnATerminal", "--help", ReportRoom(1 << 20, ENOSPC, true), 0, kHelp, ""},
+        OptionCase{"HelpOnAFullDisk", "--help", ReportRoom(10, ENOSPC), 1, kHelp.substr(0, 10),
                    kDiskFull},
         OptionCase{"VersionOnAFullDisk", "--version", ReportRoom(kVersion.size() - 1, ENOSPC), 1,
                    kVersion.substr(0, kVersion.size() - 1), kDiskFull},
@@ -168,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }(),
                    1, kVersion, CrLf({"Can't write the report.  Error code: 154"})},
         // A reader that has gone away is no failure, as for a report.
-        OptionCase{"HelpToAReaderThatLeft", "--help", ReportRoom(5, EPIPE), 0, kUsage.substr(0, 5),
+        OptionCase{"HelpToAReaderThatLeft", "--help", ReportRoom(5, EPIPE), 0, kHelp.substr(0, 5),
                    ""}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -178,7 +184,7 @@ TEST(Option, HelpInAnAsciiLocaleHasTheAsciiBanner) {
   auto result = RunFontskim({"--help"}, {}, options);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.console, Banner(false));
-  EXPECT_EQ(result.report, kUsage);
+  EXPECT_EQ(result.report, kHelp);
 }
 
 TEST(Option, AFileNamedLikeAnOptionIsReachedByItsPath) {

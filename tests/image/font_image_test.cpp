@@ -47,8 +47,8 @@ class FontImageTest : public ::testing::Test {
     LoadStatus status = 9999;
     handle_ = platform_.OpenFile(name, status);
     EXPECT_EQ(status, 0);
-    const std::int32_t result = ReadImage(image_, platform_, handle_, status);
-    return {result, status};
+    status = ReadImage(image_, platform_, handle_);
+    return {status == 0 ? image_.loadedSize : 0, status};
   }
   Read ReadFile(std::string bytes) {
     FakeFile file;
@@ -96,7 +96,8 @@ TEST_F(FontImageTest, AFileIsCutIntoBlocksOf65000) {
     platform.AddFile("f", bytes);
     LoadStatus status = 9999;
     const platform::FileHandle file = platform.OpenFile("f", status);
-    EXPECT_EQ(ReadImage(image, platform, file, status), c.size);
+    status = ReadImage(image, platform, file);
+    EXPECT_EQ(status == 0 ? image.loadedSize : 0, c.size);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(image.reserved);
     EXPECT_TRUE(image.loaded);
@@ -150,7 +151,8 @@ TEST_F(FontImageTest, AStreamIsReadToItsEnd) {
     platform.AddFile("pipe", StreamOf(bytes));
     LoadStatus status = 9999;
     const platform::FileHandle file = platform.OpenFile("pipe", status);
-    EXPECT_EQ(ReadImage(image, platform, file, status), size);
+    status = ReadImage(image, platform, file);
+    EXPECT_EQ(status == 0 ? image.loadedSize : 0, size);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(image.imageSize, size);
     EXPECT_EQ(image.loadedSize, size);
@@ -188,7 +190,8 @@ TEST_F(FontImageTest, ASpoolTheHostRefusesIsAFileTooLarge) {
   platform.AddFile("pipe", StreamOf(FileOf(100)));
   LoadStatus status = 9999;
   const platform::FileHandle file = platform.OpenFile("pipe", status);
-  EXPECT_EQ(ReadImage(image, platform, file, status), 0);
+  status = ReadImage(image, platform, file);
+  EXPECT_EQ(status == 0 ? image.loadedSize : 0, 0);
   EXPECT_EQ(status, 10002);
   EXPECT_FALSE(image.reserved);
   EXPECT_FALSE(image.loaded);
@@ -213,7 +216,7 @@ TEST_F(FontImageTest, AFailedStreamReadLoadsNothing) {
 
 TEST_F(FontImageTest, AStreamLargerThanAReservationIsRefused) {
   LoadStatus status = 9999;
-  ASSERT_TRUE(ReserveImage(image_, platform_, 1000, status));
+  ASSERT_EQ(status = ReserveImage(image_, platform_, 1000), 0);
   Read read = ReadFile(StreamOf(FileOf(1001)));
   EXPECT_EQ(read.status, 10004);
   EXPECT_TRUE(image_.reserved);
@@ -278,7 +281,7 @@ TEST_F(FontImageTest, ReservingTwiceIsRefusedAndLeavesTheImageIntact) {
   const FontImage before = image_;
   const std::uint64_t largest = platform_.LargestBlock();
   LoadStatus status = 9999;
-  EXPECT_FALSE(ReserveImage(image_, platform_, 1000, status));
+  EXPECT_NE(status = ReserveImage(image_, platform_, 1000), 0);
   EXPECT_EQ(status, 10001);
   EXPECT_TRUE(image_.loaded);
   EXPECT_EQ(image_.imageSize, before.imageSize);
@@ -290,7 +293,7 @@ TEST_F(FontImageTest, ReservingTwiceIsRefusedAndLeavesTheImageIntact) {
 
 TEST_F(FontImageTest, AReservationIsReusedByLaterReads) {
   LoadStatus status = 9999;
-  ASSERT_TRUE(ReserveImage(image_, platform_, 200'000, status));
+  ASSERT_EQ(status = ReserveImage(image_, platform_, 200'000), 0);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(image_.reserved);
   EXPECT_FALSE(image_.loaded);
@@ -329,7 +332,7 @@ TEST_F(FontImageTest, AReservationIsReusedByLaterReads) {
 
 TEST_F(FontImageTest, ReservingNothingObtainsNothing) {
   LoadStatus status = 9999;
-  EXPECT_TRUE(ReserveImage(image_, platform_, 0, status));
+  EXPECT_EQ(status = ReserveImage(image_, platform_, 0), 0);
   EXPECT_EQ(status, 0);
   ExpectEmpty();
 }
@@ -388,7 +391,7 @@ TEST_F(FontImageTest, AFailedReadOrRewindLeavesTheStoreEmpty) {
 
 TEST_F(FontImageTest, AFailedReadGivesBackAReservationMadeBeforehand) {
   LoadStatus status = 9999;
-  ASSERT_TRUE(ReserveImage(image_, platform_, 200'000, status));
+  ASSERT_EQ(status = ReserveImage(image_, platform_, 200'000), 0);
   FakeFile file;
   file.bytes = FileOf(1000);
   file.reportedSize = 2000;
@@ -541,7 +544,7 @@ TEST_F(ImageBytesTest, AReleasedImageAnswersNothing) {
 
 TEST_F(FontImageTest, OnlyLoadedBytesOfAReservationCanBeRead) {
   LoadStatus status = 9999;
-  ASSERT_TRUE(ReserveImage(image_, platform_, 1000, status));
+  ASSERT_EQ(status = ReserveImage(image_, platform_, 1000), 0);
   EXPECT_EQ(ReadU8(image_, image_.blockAddress[0]), std::nullopt);  // reserved, nothing loaded
   ASSERT_EQ(ReadFile(FileOf(500)).status, 0);
   const Address first = ImageAddress(image_, 0);

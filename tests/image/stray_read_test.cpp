@@ -23,7 +23,7 @@ class LoadedImage {
     platform_.AddFile("font.ttf", std::string(size, 'x'));
     LoadStatus status = 0;
     const platform::FileHandle file = platform_.OpenFile("font.ttf", status);
-    ReadImage(image_, platform_, file, status);
+    status = ReadImage(image_, platform_, file);
     EXPECT_EQ(status, 0);
     following_ = platform_.ObtainZeroedBlock(64);
   }

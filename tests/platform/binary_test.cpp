@@ -149,7 +149,12 @@ TEST(FontskimBinary, NoArgumentShowsTheUsageOnStandardError) {
 
 TEST(FontskimBinary, HelpAndVersionAnswerOnStandardOutput) {
   const std::pair<std::string, std::string> cases[] = {
-      {"--help", kUsage},
+      {"--help",
+       kUsage + "\r\n"
+                "Usage: fontskim FILE\r\n"
+                "       fontskim [--any-font] [--json] [--] FILE...\r\n"
+                "  --any-font  report any TrueType or OpenType font, collection or large file\r\n"
+                "  --json      write each font face as one line of JSON on standard output\r\n"},
       {"--version", "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n"}};
   for (const auto& [option, answer] : cases) {
     ChildResult run = RunBinary({option});

@@ -62,7 +62,8 @@ const std::vector<std::string> kWholeReport = {
 std::string Written(const Classification& c, ReadFailure& failure) {
   platform::FakePlatform platform;
   report::Report state;
-  failure = report::WriteReport(platform, state, c, "A.TTF");
+  report::WriteReport(platform, state, c, "A.TTF");
+  failure = c.failure;
   platform.CloseReport();
   return platform.report();
 }

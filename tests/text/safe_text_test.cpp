@@ -11,7 +11,7 @@ namespace {
 
 std::string Shown(std::string_view bytes, bool utf8) {
   SafeText text;
-  AppendBytes(bytes, utf8, text);
+  text.AppendBytes(bytes, utf8);
   return std::string(text.view());
 }
 
@@ -97,7 +97,7 @@ TEST(SafeText, CharactersAsTheFontsNamesGiveThem) {
 
 TEST(SafeText, UpperCasesOnlyAToZ) {
   SafeText text;
-  AppendBytes("az@[`{\xC3\xA9z", true, text);
+  text.AppendBytes("az@[`{\xC3\xA9z", true);
   text.UpperCase();
   EXPECT_EQ(text.view(), "AZ@[`{\xC3\xA9Z");
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "image/file_bytes.h"
 #include "truetype/font_under_test.h"
 
 namespace fontskim::testing {
@@ -16,7 +17,9 @@ using truetype::Step;
 
 Classification Read(const OpenedFont& open) {
   Classification c;
-  truetype::ReadClassification(open.font, open.image, c);
+  image::FileBytes bytes = image::FileBytes::InMemory(
+      image::RestOfImage(open.image, image::ImageAddress(open.image, 0)));
+  truetype::ReadClassification(bytes, truetype::FaceTablesOf(open.font), c);
   return c;
 }
 

@@ -24,7 +24,8 @@ class OpenedFont {
   explicit OpenedFont(const std::string& bytes, platform::FakeOptions options = {})
       : platform(std::move(options)) {
     platform.AddFile(std::string(kFontFile), bytes);
-    result = truetype::OpenFont(font, image, platform, kFontFile, status);
+    status = truetype::OpenFont(font, image, platform, kFontFile);
+    result = status == 0 ? image.loadedSize : 0;
   }
 
   // The file offset of an address in the image.
@@ -49,7 +50,7 @@ class IndexedFont {
     LoadStatus status = 0;
     platform::FileHandle file = platform.OpenFile(kFontFile, status);
     EXPECT_EQ(status, 0);
-    image::ReadImage(image, platform, file, status);
+    status = image::ReadImage(image, platform, file);
     EXPECT_EQ(status, 0);
     platform.CloseFile(file, status);
     font.FontOpen = true;

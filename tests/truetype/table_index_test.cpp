@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,19 +14,20 @@ namespace {
 
 using truetype::FindTable;
 
-constexpr std::int64_t kLength = -1;  // sentinel: the out-values must be overwritten
-
 struct Found {
   bool found;
   std::int64_t offset;  // file offset of the address, or -1 for none
   std::int32_t length;
 };
 
+// The known table with tag, as the index finds it by its kind.
 Found Find(const OpenedFont& open, std::string_view tag) {
-  Address address = 12345;
-  std::int32_t length = static_cast<std::int32_t>(kLength);
-  const bool found = FindTable(open.font, open.image, tag, address, length);
-  return {found, address == kNoAddress ? -1 : open.OffsetOf(address), length};
+  const auto known = std::find(truetype::kKnownTags.begin(), truetype::kKnownTags.end(), tag);
+  if (known == truetype::kKnownTags.end()) return {false, -1, 0};
+  const auto kind = static_cast<truetype::TableKind>(known - truetype::kKnownTags.begin());
+  const Address address = FindTable(open.font, kind);
+  if (address == kNoAddress) return {false, -1, 0};
+  return {true, open.OffsetOf(address), truetype::Entry(open.font, kind).length};
 }
 
 void ExpectNotFound(const OpenedFont& open, std::string_view tag) {
@@ -78,12 +80,9 @@ TEST(OpenFont, SecondOpenIsRefusedAndLeavesTheFirstFontUsable) {
   const std::size_t pairs = open.font.charMap.size();
 
   open.platform.AddFile("OTHER.TTF", StandardFont().Set("maxp", MaxpTable(7)).Build());
-  LoadStatus status = 0;
-  EXPECT_EQ(truetype::OpenFont(open.font, open.image, open.platform, "OTHER.TTF", status), 0);
-  EXPECT_EQ(status, 10004);
+  EXPECT_EQ(truetype::OpenFont(open.font, open.image, open.platform, "OTHER.TTF"), 10004);
   // A name that doesn't exist is not even tried.
-  EXPECT_EQ(truetype::OpenFont(open.font, open.image, open.platform, "MISSING.TTF", status), 0);
-  EXPECT_EQ(status, 10004);
+  EXPECT_EQ(truetype::OpenFont(open.font, open.image, open.platform, "MISSING.TTF"), 10004);
 
   EXPECT_TRUE(open.font.FontOpen);
   EXPECT_EQ(open.image.blockAddress[0], firstByte);
@@ -244,57 +243,23 @@ TEST(OpenFont, TableAtOffsetZeroIsFoundAtTheFirstByte) {
   EXPECT_EQ(f.length, 4);
 }
 
-TEST(FindTable, LooksUpExactlyFourCharacterTags) {
+TEST(FindTable, AKnownTagListedTwiceGivesTheLastRecord) {
   FontBuilder builder = StandardFont();
-  builder.Add("os/2", Filler('a')).Add("eadh", Filler('b'));
-  OpenedFont open(builder.Build());
-  ASSERT_EQ(open.status, 0);
-
-  // Not the known 'OS/2': found in the directory as the record it is.
-  Found lower = Find(open, "os/2");
-  EXPECT_TRUE(lower.found);
-  EXPECT_EQ(lower.offset, static_cast<std::int64_t>(builder.OffsetOf("os/2")));
-  EXPECT_EQ(Find(open, "OS/2").offset, static_cast<std::int64_t>(builder.OffsetOf("OS/2")));
-  // Four characters out of the run of known tags are no known tag.
-  EXPECT_EQ(Find(open, "eadh").offset, static_cast<std::int64_t>(builder.OffsetOf("eadh")));
-  for (std::string_view tag : {"apgl", "pglyf", "hea", "heads", "", "Head", "OS/2 "}) {
-    ExpectNotFound(open, tag);
-  }
-}
-
-TEST(FindTable, OtherTagGivesTheFirstRecordAndKnownTagTheLast) {
-  FontBuilder builder = StandardFont();
-  builder.Add("kern", Filler('1')).Add("kern", Filler('2')).Add("name", std::string(8, '3'));
+  builder.Add("name", std::string(8, '3'));
   const std::string file = builder.Build();
   OpenedFont open(file);
   ASSERT_EQ(open.status, 0);
-
-  Found kern = Find(open, "kern");
-  ASSERT_TRUE(kern.found);
-  EXPECT_EQ(file[static_cast<std::size_t>(kern.offset)], '1');
   Found name = Find(open, "name");
   ASSERT_TRUE(name.found);
   EXPECT_EQ(file.substr(static_cast<std::size_t>(name.offset), 8), std::string(8, '3'));
   EXPECT_EQ(name.length, 8);
-
-  // The first 'kern' lies outside the file: the lookup fails rather than trying the second.
-  std::string firstOutside = file;
-  SetRecordOffset(firstOutside, "kern", 0x00100000);
-  OpenedFont outside(firstOutside);
-  ASSERT_EQ(outside.status, 0);
-  ExpectNotFound(outside, "kern");
 }
 
 TEST(FindTable, FailsWhileNoFontIsOpen) {
   const std::string file = StandardFont().Build();
   IndexedFont indexed(file);
   indexed.font.FontOpen = false;  // indexed, but not open
-  Address address = 1;
-  std::int32_t length = 1;
-  EXPECT_FALSE(FindTable(indexed.font, indexed.image, "head", address, length));
-  EXPECT_EQ(address, kNoAddress);
-  EXPECT_EQ(length, 0);
-  EXPECT_FALSE(FindTable(indexed.font, indexed.image, "kern", address, length));
+  EXPECT_EQ(FindTable(indexed.font, truetype::TableKind::kHead), kNoAddress);
 
   // After a failed open (a table short), even the tables it had indexed are not found.
   OpenedFont failed(StandardFont().Remove("hhea").Remove("hmtx").Build());
@@ -312,18 +277,19 @@ TEST(OpenFont, DirectoryLongerThanTheFileIsReadAsFarAsItFits) {
   file.append((16 - (file.size() - 12) % 16) % 16, '\0');
   const std::size_t lastRecord = file.size();
 
-  std::string whole = file + "kern" + std::string(12, '\0');
+  // A last 'hmtx' record, at offset 0, counts only when it lies wholly inside the file.
+  std::string whole = file + "hmtx" + std::string(12, '\0');
   OpenedFont wholeOpen(whole);
   ASSERT_EQ(wholeOpen.status, 0);
-  Found kern = Find(wholeOpen, "kern");
-  EXPECT_TRUE(kern.found);
-  EXPECT_EQ(kern.offset, 0);
+  Found hmtx = Find(wholeOpen, "hmtx");
+  EXPECT_TRUE(hmtx.found);
+  EXPECT_EQ(hmtx.offset, 0);
   EXPECT_EQ(wholeOpen.font.NumGlyphs, kStandardNumGlyphs);
 
   for (std::size_t cut = 1; cut < 16; ++cut) {
     OpenedFont open(whole.substr(0, lastRecord + 16 - cut));
     ASSERT_EQ(open.status, 0) << cut;
-    ExpectNotFound(open, "kern");
+    EXPECT_NE(Find(open, "hmtx").offset, 0) << cut;
   }
 
   // A directory cut inside its own known records: the records that fit still count.
@@ -341,15 +307,16 @@ TEST(OpenFont, RecordsPastTheCountAreNotRead) {
     unsigned numTables;
     LoadStatus status;
     bool postFound;
-    bool kernFound;
+    bool secondHmtxFound;
   };
-  // The standard tables, 'post' last of them, then 'kern'.
-  const std::string file = StandardFont().Add("kern", Filler('k')).Build();
+  // The standard tables, 'post' last of them, then a second 'hmtx'.
+  FontBuilder builder = StandardFont();
+  const std::string file = builder.Add("hmtx", Filler('k')).Build();
   ASSERT_EQ(RecordIndex(file, "post"), 9);
-  ASSERT_EQ(RecordIndex(file, "kern"), 10);
+  const auto secondHmtx = static_cast<std::int64_t>(GetU32(file, 12 + 16 * 10 + 8));
   const std::vector<Case> cases = {
       {"every record", 11, 0, true, true},
-      {"'kern' just past the count", 10, 0, true, false},
+      {"the second 'hmtx' just past the count", 10, 0, true, false},
       {"'post' just past the count", 9, 0, false, false},
       {"'name' just past the count", 8, 10006, false, false},
   };
@@ -361,7 +328,7 @@ TEST(OpenFont, RecordsPastTheCountAreNotRead) {
     EXPECT_EQ(open.status, c.status) << c.what;
     if (c.status != 0) continue;
     EXPECT_EQ(Find(open, "post").found, c.postFound) << c.what;
-    EXPECT_EQ(Find(open, "kern").found, c.kernFound) << c.what;
+    EXPECT_EQ(Find(open, "hmtx").offset == secondHmtx, c.secondHmtxFound) << c.what;
   }
 }
 
@@ -423,10 +390,7 @@ TEST(OpenFont, FailedOpenHoldsNothing) {
 
     // Closed again: the next open starts from nothing.
     open.platform.AddFile("GOOD.TTF", StandardFont().Build());
-    LoadStatus status = 0xFFFF;
-    EXPECT_GT(truetype::OpenFont(open.font, open.image, open.platform, "GOOD.TTF", status), 0)
-        << c.what;
-    EXPECT_EQ(status, 0) << c.what;
+    EXPECT_EQ(truetype::OpenFont(open.font, open.image, open.platform, "GOOD.TTF"), 0) << c.what;
     EXPECT_EQ(truetype::GlyphName(open.font, open.image, 0), ".notdef") << c.what;
   }
 }
@@ -457,9 +421,7 @@ TEST(OpenFont, FileErrorsComeBackAsTheirNumbers) {
     platform.AddFile(std::string(kFontFile), file);
     image::FontImage image;
     truetype::Font fontState;
-    LoadStatus status = 0;
-    EXPECT_EQ(truetype::OpenFont(fontState, image, platform, kFontFile, status), 0) << c.what;
-    EXPECT_EQ(status, c.status) << c.what;
+    EXPECT_EQ(truetype::OpenFont(fontState, image, platform, kFontFile), c.status) << c.what;
     EXPECT_FALSE(fontState.FontOpen) << c.what;
     EXPECT_EQ(platform.LargestBlock(), platform::kHeapAllowance) << c.what;
     EXPECT_EQ(platform.openFiles(), 0) << c.what;
@@ -468,9 +430,7 @@ TEST(OpenFont, FileErrorsComeBackAsTheirNumbers) {
   platform::FakePlatform platform;
   image::FontImage image;
   truetype::Font fontState;
-  LoadStatus status = 0;
-  truetype::OpenFont(fontState, image, platform, "NOWHERE.TTF", status);
-  EXPECT_EQ(status, 2);
+  EXPECT_EQ(truetype::OpenFont(fontState, image, platform, "NOWHERE.TTF"), 2);
   EXPECT_FALSE(fontState.FontOpen);
 }
 

@@ -57,7 +57,20 @@ void FakePlatform::ReadFile(FileHandle file, unsigned char* into, std::uint32_t 
   const std::size_t n = std::min<std::size_t>(count, available);
   if (n != 0) std::memcpy(into, state.file->bytes.data() + state.position, n);
   state.position += n;
+  bytesDelivered_ += n;
   if (n < count) ioError = kReadPastEnd;
+}
+
+std::uint32_t FakePlatform::ReadAt(FileHandle file, std::uint64_t offset, unsigned char* into,
+                                   std::uint32_t count, LoadStatus& ioError) {
+  const FakeFile& f = *handles_.at(static_cast<std::size_t>(file)).file;
+  ioError = f.readError;
+  if (ioError != 0) return 0;
+  const std::uint64_t from = std::min<std::uint64_t>(offset, f.bytes.size());
+  const std::size_t n = std::min<std::size_t>(count, f.bytes.size() - from);
+  std::copy_n(f.bytes.begin() + static_cast<std::ptrdiff_t>(from), n, into);
+  bytesDelivered_ += n;
+  return static_cast<std::uint32_t>(n);
 }
 
 void FakePlatform::RewindFile(FileHandle file, LoadStatus& ioError) {
@@ -76,6 +89,7 @@ std::uint32_t FakePlatform::ReadToEnd(FileHandle file, unsigned char* into, std:
   const std::size_t n = std::min<std::size_t>(limit, bytes.size() - from);
   std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), n, into);
   state.position = from + n;
+  bytesDelivered_ += n;
   return static_cast<std::uint32_t>(n);
 }
 

@@ -78,6 +78,8 @@ class FakePlatform final : public ArenaPlatform {
   // The host writes ReportOut's destination was asked for, failed or not.
   std::size_t reportWrites() const { return reportSink_.writes(); }
   int openFiles() const { return openFiles_; }
+  // Every byte the files delivered, by any read: what a run cost in reading.
+  std::uint64_t bytesDelivered() const { return bytesDelivered_; }
   // The most working memory held at any one time, and what is held now.
   std::uint64_t peakBufferBytes() const { return peakBufferBytes_; }
   std::uint64_t bufferBytes() const { return bufferBytes_; }
@@ -89,6 +91,8 @@ class FakePlatform final : public ArenaPlatform {
   bool LocaleIsUtf8() override { return options_.localeIsUtf8; }
   void WriteReport(std::string_view text) override { reportChannel_.Write(text); }
   void CloseReport() override;
+  void FlushReport() override { reportChannel_.Flush(); }
+  bool ReportStopped() override { return reportChannel_.stopped(); }
   LoadStatus ReportError() override { return reportChannel_.error(); }
 
   int ArgumentCount() override { return static_cast<int>(options_.arguments.size()); }
@@ -101,6 +105,8 @@ class FakePlatform final : public ArenaPlatform {
   void ReadFile(FileHandle file, unsigned char* into, std::uint32_t count,
                 LoadStatus& ioError) override;
   void RewindFile(FileHandle file, LoadStatus& ioError) override;
+  std::uint32_t ReadAt(FileHandle file, std::uint64_t offset, unsigned char* into,
+                       std::uint32_t count, LoadStatus& ioError) override;
   std::uint32_t ReadToEnd(FileHandle file, unsigned char* into, std::uint32_t limit,
                           LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
@@ -118,6 +124,7 @@ class FakePlatform final : public ArenaPlatform {
   std::map<std::string, FakeFile, std::less<>> files_;
   std::vector<OpenFileState> handles_;
   int openFiles_ = 0;
+  std::uint64_t bytesDelivered_ = 0;
   std::string console_;
   std::string report_;
   std::string bothChannels_;

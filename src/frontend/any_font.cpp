@@ -1,0 +1,231 @@
+#include "frontend/any_font.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "frontend/driver.h"
+#include "frontend/messages.h"
+#include "frontend/stop.h"
+#include "platform/io_errors.h"
+#include "platform/text_out.h"
+#include "platform/working_buffer.h"
+#include "report/json.h"
+#include "text/decimal_text.h"
+#include "truetype/face.h"
+#include "truetype/load_status.h"
+#include "truetype/open_font.h"
+
+namespace fontskim::frontend {
+namespace {
+
+using truetype::Classification;
+
+// A file that is not regular has no size: it is read to its end, and one byte more than this
+// is a file too large.
+constexpr std::uint32_t kMostStreamBytes = std::uint32_t{64} * 1024 * 1024;
+
+// What leads a failure's Console lines: the name shown, and the face in a collection.
+struct Source {
+  std::string_view shownName;
+  std::optional<report::FaceNumber> face;
+};
+
+void FailureLine(platform::Platform& platform, const Source& source,
+                 std::initializer_list<std::string_view> message) {
+  // The report lines before it reach the screen first.
+  platform.FlushReport();
+  if (source.face) {
+    const text::DecimalText number(source.face->number), of(source.face->of);
+    std::array<std::string_view, 8> parts{source.shownName, " (face ", number.view(),
+                                          " of ",           of.view(), "): "};
+    std::size_t n = 6;
+    for (std::string_view part : message) parts[n++] = part;
+    platform::ConsoleLine(platform, std::span(parts).first(n));
+  } else {
+    std::array<std::string_view, 4> parts{source.shownName, ": "};
+    std::size_t n = 2;
+    for (std::string_view part : message) parts[n++] = part;
+    platform::ConsoleLine(platform, std::span(parts).first(n));
+  }
+}
+
+// The classic load failure's two lines, each led by the source.
+void LoadFailureLines(platform::Platform& platform, const Source& source, LoadStatus status) {
+  FailureLine(platform, source,
+              {"Can't load the font.  Error code: ", text::DecimalText(status).view()});
+  if (const std::string_view message = LoadStatusMessage(status); !message.empty()) {
+    FailureLine(platform, source, {message});
+  }
+}
+
+// One FILE's run: its state, how its faces are shown, and whether every face was whole.
+class FileRun {
+ public:
+  FileRun(Program& program, const CommandLine& line, std::string_view file, bool& earlierLines)
+      : program_(program),
+        platform_(program.platform),
+        json_(line.json),
+        file_(file),
+        earlierLines_(earlierLines) {}
+
+  // Answers true when every face of the FILE gave its whole report.
+  bool Run() {
+    text::PlainText& shown = program_.frontEnd.plainName;
+    shown.Clear();
+    shown.AppendBytes(file_, platform_.LocaleIsUtf8());
+    shownName_ = shown.view();
+
+    LoadStatus status = kLoaded;
+    const platform::FileHandle handle = platform_.OpenFile(file_, status);
+    if (status != kLoaded) return FileFailed(status);
+    const bool whole = RunOpen(handle);
+    LoadStatus closeStatus = kLoaded;
+    platform_.CloseFile(handle, closeStatus);
+    return whole;
+  }
+
+ private:
+  bool RunOpen(platform::FileHandle handle) {
+    LoadStatus status = kLoaded;
+    const std::int64_t size = platform_.FileSize(handle, status);
+    if (status != kLoaded) return FileFailed(status);
+    if (size != platform::kNoFileSize) {
+      image::FileBytes bytes = image::FileBytes::InPlace(
+          platform_, handle, static_cast<std::uint64_t>(size), program_.file.frame);
+      return RunFaces(bytes, [&] {
+        return truetype::OpenFontFile(program_.file.font, program_.file.image, platform_, handle);
+      });
+    }
+    // A pipe can be read only once: its bytes serve both readings.
+    const platform::WorkingBuffer<unsigned char> spool(platform_, kMostStreamBytes + 1);
+    if (!spool.obtained()) return FileFailed(kImageTooLarge);
+    const std::uint32_t got =
+        platform_.ReadToEnd(handle, spool.span().data(), kMostStreamBytes + 1, status);
+    if (status != kLoaded) return FileFailed(status);
+    if (got > kMostStreamBytes) return FileFailed(kImageTooLarge);
+    const std::span<const unsigned char> held = spool.span().first(got);
+    image::FileBytes bytes = image::FileBytes::InMemory(held);
+    return RunFaces(bytes, [&] {
+      return truetype::OpenFontBytes(program_.file.font, program_.file.image, platform_, held);
+    });
+  }
+
+  template <class ClassicLoad>
+  bool RunFaces(image::FileBytes& bytes, ClassicLoad classicLoad) {
+    const truetype::FileFaces faces = truetype::ReadFileFaces(bytes);
+    if (bytes.error() != kLoaded) return FileFailed(bytes.error());
+    if (faces.count == 0) return FileFailed(kNotTrueType);
+    if (json_) classic_ = Classic(classicLoad());
+
+    bool whole = true;
+    for (std::uint64_t index = 0; index < faces.count; ++index) {
+      std::optional<report::FaceNumber> number;
+      if (faces.kind == truetype::FileKind::kCollection) {
+        number = report::FaceNumber{index + 1, faces.stored};
+      }
+      whole = RunFace(bytes, faces, index, number) && whole;
+    }
+    return whole;
+  }
+
+  bool RunFace(image::FileBytes& bytes, const truetype::FileFaces& faces, std::uint64_t index,
+               const std::optional<report::FaceNumber>& number) {
+    const Source source{shownName_, number};
+    const std::uint64_t offset = truetype::FaceOffset(bytes, faces, index);
+    if (!truetype::IsFontFace(bytes, offset)) {
+      if (bytes.error() != kLoaded) return FileFailed(bytes.error());
+      if (json_) {
+        report::JsonFace face = Identity(index, faces);
+        face.notAFont = true;
+        face.errorMessage = LoadStatusMessage(kNotTrueType);
+        report::WriteJsonFace(platform_, face);
+      } else {
+        LoadFailureLines(platform_, source, kNotTrueType);
+      }
+      return false;
+    }
+    Classification& c = program_.file.classification;
+    truetype::ReadClassification(bytes, truetype::ReadFaceTables(bytes, offset), c);
+    if (bytes.error() != kLoaded) return FileFailed(bytes.error());
+    const std::string_view failure = ReadFailureMessage(c.failure);
+    if (json_) {
+      report::JsonFace face = Identity(index, faces);
+      face.classic = classic_;
+      face.classification = &c;
+      face.errorMessage = failure;
+      report::WriteJsonFace(platform_, face);
+    } else {
+      if (c.Read(truetype::Step::kHeadTable)) {
+        if (earlierLines_) platform_.WriteReport(platform::kLineEnd);
+        earlierLines_ = true;
+      }
+      report::WriteReport(platform_, program_.report, c, shownName_, number);
+      if (!failure.empty()) FailureLine(platform_, source, {failure});
+    }
+    return failure.empty();
+  }
+
+  report::JsonFace Identity(std::uint64_t index, const truetype::FileFaces& faces) const {
+    report::JsonFace face;
+    face.file = file_;
+    face.index = index;
+    face.faces = faces.stored;
+    return face;
+  }
+
+  // What the classic run answers for the same bytes: its load, then its TrueType check. The font
+  // it opened is given back at once.
+  report::ClassicAnswer Classic(LoadStatus status) {
+    truetype::Font& font = program_.file.font;
+    if (status != kLoaded) return {status, LoadStatusMessage(status)};
+    const bool trueType = font.windowTags.cmap && font.windowTags.glyf;
+    truetype::CloseFont(font, program_.file.image, platform_);
+    if (!trueType) return {kLoaded, "doesn't appear to contain a TrueType font."};
+    return {kLoaded, {}};
+  }
+
+  bool FileFailed(LoadStatus status) {
+    if (json_) {
+      report::JsonFace face;
+      face.file = file_;
+      face.fileError = status;
+      face.errorMessage = LoadStatusMessage(status);
+      report::WriteJsonFace(platform_, face);
+    } else {
+      LoadFailureLines(platform_, {shownName_, std::nullopt}, status);
+    }
+    return false;
+  }
+
+  Program& program_;
+  platform::Platform& platform_;
+  bool json_;
+  std::string_view file_;
+  bool& earlierLines_;
+  std::string_view shownName_;
+  std::optional<report::ClassicAnswer> classic_;
+};
+
+}  // namespace
+
+int RunAnyFont(Program& program, const CommandLine& line) {
+  platform::Platform& platform = program.platform;
+  if (!line.json) WriteBanner(platform);
+  if (line.files == 0) return ShowUsage(platform);
+  bool allWhole = true;
+  bool earlierLines = false;
+  for (int n = line.firstFile; n < line.firstFile + line.files; ++n) {
+    // Nothing of one file's reading reaches another's.
+    program.file.image = image::FontImage{};
+    program.file.font = truetype::Font{};
+    allWhole = FileRun(program, line, platform.Argument(n), earlierLines).Run() && allWhole;
+    platform.FlushReport();
+    // A failed write, or a reader gone: nothing more would reach it.
+    if (platform.ReportStopped()) break;
+  }
+  return StopRun(platform, allWhole ? 0 : 1);
+}
+
+}  // namespace fontskim::frontend

@@ -1,0 +1,77 @@
+#include "truetype/face.h"
+
+#include <algorithm>
+
+#include "truetype/font.h"
+#include "truetype/table_index.h"
+
+namespace fontskim::truetype {
+namespace {
+
+constexpr std::uint32_t kTrueTypeVersion = 0x00010000;
+constexpr std::uint32_t kAppleTrueTypeVersion = TagValue("true");
+constexpr std::uint32_t kCffVersion = TagValue("OTTO");
+constexpr std::uint32_t kCollectionTag = TagValue("ttcf");
+
+// The collection header: its tag and version, numFonts, then one offset for each face.
+constexpr std::uint64_t kNumFontsOffset = 8;
+constexpr std::uint64_t kFirstFaceOffset = 12;
+constexpr std::uint64_t kFaceOffsetSize = 4;
+
+bool IsFontVersion(std::uint32_t version) {
+  return version == kTrueTypeVersion || version == kAppleTrueTypeVersion || version == kCffVersion;
+}
+
+}  // namespace
+
+FileFaces ReadFileFaces(image::FileBytes& bytes) {
+  const std::optional<std::uint32_t> version = bytes.U32(0);
+  if (!version) return {};
+  if (IsFontVersion(*version)) return {FileKind::kFont, 1, 1};
+  if (*version != kCollectionTag) return {};
+  const std::uint32_t stored = bytes.U32(kNumFontsOffset).value_or(0);
+  const std::uint64_t inside = bytes.Available(kFirstFaceOffset) / kFaceOffsetSize;
+  return {FileKind::kCollection, stored, std::min<std::uint64_t>(stored, inside)};
+}
+
+std::uint64_t FaceOffset(image::FileBytes& bytes, const FileFaces& faces, std::uint64_t index) {
+  if (faces.kind != FileKind::kCollection) return 0;
+  return bytes.U32(kFirstFaceOffset + kFaceOffsetSize * index).value_or(0);
+}
+
+bool IsFontFace(image::FileBytes& bytes, std::uint64_t offset) {
+  const std::optional<std::uint32_t> version = bytes.U32(offset);
+  return version && IsFontVersion(*version);
+}
+
+FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
+  FaceTables tables;
+  // An offset table cut short after its version has no records.
+  const std::uint16_t numTables = bytes.U16(offset + kNumTablesOffset).value_or(0);
+  for (std::uint64_t r = 0; r < numTables; ++r) {
+    const auto record = bytes.Read(offset + kFirstRecordOffset + kRecordSize * r, kRecordSize);
+    if (!record) break;  // later records are not read
+    std::optional<std::uint64_t>* table = nullptr;
+    switch (image::BigEndian32(*record, 0)) {
+      case KnownTagValue(TableKind::kName):
+        table = &tables.name;
+        break;
+      case KnownTagValue(TableKind::kHead):
+        table = &tables.head;
+        break;
+      case KnownTagValue(TableKind::kOs2):
+        table = &tables.os2;
+        break;
+      case KnownTagValue(TableKind::kPost):
+        table = &tables.post;
+        break;
+      default:
+        continue;
+    }
+    const std::uint32_t at = image::BigEndian32(*record, kRecordOffsetOffset);
+    *table = at < bytes.size() ? std::optional<std::uint64_t>(at) : std::nullopt;
+  }
+  return tables;
+}
+
+}  // namespace fontskim::truetype
