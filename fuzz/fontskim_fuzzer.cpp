@@ -78,7 +78,7 @@ struct Input {
 
   bool Varies() const { return pipe || terminal || fault != Fault::kNone || point != 0; }
   bool Usage() const { return argument == "/?" || argument == "?"; }
-  // D19's options: an answer on ReportOut, no report.
+  // --help and --version (docs/BEHAVIOUR.md): an answer on ReportOut, no report.
   bool Option() const { return argument == "--help" || argument == "--version"; }
 };
 
@@ -190,9 +190,9 @@ void CheckTerminalSafe(std::string_view text, bool utf8) {
   }
 }
 
-// The file name as D18 shows it: read from the left, each well-formed sequence (UTF-8 locale)
-// or byte (any other) one character, each byte that starts no sequence a "?", controls "?",
-// a-z upper-cased, at most 255 characters.
+// The shown file name (docs/BEHAVIOUR.md): read from the left, each well-formed sequence (UTF-8
+// locale) or byte (any other) one character, each byte that starts no sequence a "?", controls
+// "?", a-z upper-cased, at most 255 characters.
 std::string ShownName(std::string_view name, bool utf8) {
   std::string shown;
   std::size_t at = 0;
@@ -416,7 +416,7 @@ Outcome Run(const Input& in, bool reference) {
   FakeFile file;
   file.bytes = std::string(in.font);
   file.stream = in.pipe && !reference;
-  // Opened by the argument's bytes as typed (D4).
+  // Opened by the argument's bytes as typed (docs/BEHAVIOUR.md, Opening the file).
   platform.AddFile(std::string(in.argument), std::move(file));
 
   RunResult result = RunInProcess(platform);
@@ -447,7 +447,8 @@ void CheckReference(const Input& in, const RunResult& run) {
     REQUIRE(run.report.empty());
   }
   if (in.Option()) {
-    // D19: the answer on ReportOut, only the banner on the Console.
+    // --help and --version (docs/BEHAVIOUR.md): the answer on ReportOut, only the banner on the
+    // Console.
     REQUIRE(run.exitCode == 0);
     REQUIRE(Lines(run.console).size() == kBannerLines);
     if (in.argument == "--version") {
@@ -506,7 +507,8 @@ void CheckRefusal(const Input& in, const RunResult& reference, const RunResult& 
 }
 
 // The run with the input's variations against the reference: a pipe and a terminal change
-// nothing; a fault cuts the report and adds D7's line, or changes nothing when it never comes.
+// nothing; a fault cuts the report and adds the line of a failed write (docs/BEHAVIOUR.md, Failed
+// writes), or changes nothing when it never comes.
 void CheckAgainstReference(const Input& in, const RunResult& reference, const Outcome& outcome) {
   const RunResult& run = outcome.result;
   REQUIRE(reference.report.starts_with(run.report));
