@@ -75,8 +75,8 @@ std::uint64_t CharMapPairs(const std::string& font) {
   platform.AddFile("font.ttf", font);
   fontskim::image::FontImage image;
   fontskim::truetype::Font opened;
-  fontskim::LoadStatus status = 0;
-  fontskim::truetype::OpenFont(opened, image, platform, "font.ttf", status);
+  const fontskim::LoadStatus status =
+      fontskim::truetype::OpenFont(opened, image, platform, "font.ttf");
   return status == 0 ? opened.CharMapCount : 0;
 }
 
