@@ -138,11 +138,4 @@ void ReleaseImage(FontImage& image, platform::Platform& platform) {
   image.bytes = nullptr;
 }
 
-Address ImageAddress(const FontImage& image, ImageOffset offset) {
-  if (offset < 0 || offset >= image.loadedSize) return kNoAddress;
-  // The blocks lie back to back, so block k's place p is the first byte's address plus
-  // 65,000 × k + p.
-  return AdvanceAddress(image.blockAddress[0], offset);
-}
-
 }  // namespace fontskim::image

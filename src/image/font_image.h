@@ -37,7 +37,12 @@ LoadStatus LoadImage(FontImage& image, platform::Platform& platform,
                      std::span<const unsigned char> bytes);
 void ReleaseImage(FontImage& image, platform::Platform& platform);
 
-Address ImageAddress(const FontImage& image, ImageOffset offset);
+// The address of the image byte at offset; none outside the loaded image. The blocks lie back to
+// back, so block k's place p is the first byte's address plus 65,000 × k + p.
+inline Address ImageAddress(const FontImage& image, ImageOffset offset) {
+  if (offset < 0 || offset >= image.loadedSize) return kNoAddress;
+  return image.blockAddress[0] + static_cast<Address>(offset);
+}
 // Unchecked byte arithmetic: an address past the image stays well defined, and only the
 // accessor decides whether it can be read.
 inline Address AdvanceAddress(Address address, std::int64_t count) {

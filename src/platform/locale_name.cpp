@@ -9,6 +9,20 @@ std::string_view ChosenLocale(const char* lcAll, const char* lcCtype, const char
   return "C";
 }
 
+std::string_view ChosenLocale(const char* const* environment) {
+  const char* values[3] = {nullptr, nullptr, nullptr};
+  constexpr std::string_view kNames[3] = {"LC_ALL=", "LC_CTYPE=", "LANG="};
+  for (; environment != nullptr && *environment != nullptr; ++environment) {
+    const std::string_view entry = *environment;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (values[i] == nullptr && entry.starts_with(kNames[i])) {
+        values[i] = *environment + kNames[i].size();
+      }
+    }
+  }
+  return ChosenLocale(values[0], values[1], values[2]);
+}
+
 bool IsUtf8Locale(std::string_view locale) {
   const std::size_t dot = locale.find('.');
   if (dot == std::string_view::npos) return false;

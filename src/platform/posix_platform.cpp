@@ -48,8 +48,7 @@ void DescriptorSink::WaitUntilWritable() {
 PosixPlatform::PosixPlatform(int argc, char** argv)
     : argc_(argc),
       argv_(argv),
-      localeIsUtf8_(IsUtf8Locale(
-          ChosenLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")))),
+      localeIsUtf8_(IsUtf8Locale(ChosenLocale(environ))),
       console_(kConsole),
       reportOut_(kReportOut),
       report_(reportOut_, isatty(kReportOut) == 1) {
@@ -83,17 +82,25 @@ FileHandle PosixPlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
     ioError = OpenErrorNumber(path_.data(), errno);
     return kNoFile;
   }
+  // The one look at what was opened also gives its size.
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    ioError = kAccessDenied;
-    return kNoFile;
+  if (fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      close(fd);
+      ioError = kAccessDenied;
+      return kNoFile;
+    }
+    opened_ = {fd, S_ISREG(info.st_mode) ? info.st_size : kNoFileSize};
   }
   ioError = 0;
   return fd;
 }
 
 std::int64_t PosixPlatform::FileSize(FileHandle file, LoadStatus& ioError) {
+  if (file == opened_.file) {
+    ioError = 0;
+    return opened_.size;
+  }
   struct stat info {};
   if (fstat(file, &info) != 0) {
     ioError = IoErrorNumber(errno);
@@ -146,6 +153,7 @@ std::uint32_t PosixPlatform::ReadToEnd(FileHandle file, unsigned char* into, std
 }
 
 void PosixPlatform::CloseFile(FileHandle file, LoadStatus& ioError) {
+  if (file == opened_.file) opened_ = {};
   ioError = CloseErrorNumber(close(file) == 0 ? 0 : errno);
 }
 

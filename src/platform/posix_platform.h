@@ -62,6 +62,11 @@ class PosixPlatform final : public ArenaPlatform {
   DescriptorSink reportOut_;
   ReportChannel report_;
   std::array<char, PATH_MAX> path_;  // the name to open, with its terminating zero
+  // The size the open found for the file it opened, until that file is closed.
+  struct OpenedFile {
+    FileHandle file = kNoFile;
+    std::int64_t size = 0;
+  } opened_;
 };
 
 }  // namespace fontskim::platform

@@ -3,9 +3,12 @@
 // character is shown as one "?".
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 namespace fontskim::text {
@@ -44,27 +47,35 @@ class BasicSafeText {
   static constexpr std::size_t kMaxCharacters = MaxCharacters;
   static constexpr std::size_t kMaxBytes = MaxBytes;
 
-  // Appends one character as it may be shown (ShownBytes).
+  // Appends one character as it may be shown (ShownBytes). The counts are updated before the
+  // bytes are stored, so that a store, which may alias them, does not make them be read again.
   void Append(char32_t character, bool utf8) {
     if (characters_ == kMaxCharacters) return;
+    const std::size_t at = length_;
     // Printable ASCII, nearly every character of a name, is written as it stands in every locale.
     if (character >= 0x20 && character < 0x7F) {
-      if (length_ == kMaxBytes) return;
+      if (at == kMaxBytes) return;
+      length_ = at + 1;
       ++characters_;
-      bytes_[length_++] = static_cast<char>(character);
+      bytes_[at] = static_cast<char>(character);
       return;
     }
     char shown[4];
     const std::size_t n = ShownBytes(character, utf8, shown);
-    if (n > kMaxBytes - length_) return;
+    if (n > kMaxBytes - at) return;
+    length_ = at + n;
     ++characters_;
-    for (std::size_t i = 0; i < n; ++i) bytes_[length_++] = shown[i];
+    std::memcpy(bytes_.data() + at, shown, n);
   }
   // Appends the characters of bytes read from the left: in a UTF-8 locale each well-formed UTF-8
   // sequence is one character and each byte that does not start one is one "?"; in any other
   // locale each byte is one character.
   void AppendBytes(std::string_view bytes, bool utf8) {
     while (!bytes.empty() && characters_ < kMaxCharacters) {
+      // A run of printable ASCII, most of every file name, goes in one piece.
+      const std::size_t run = AppendPrintable(bytes);
+      bytes.remove_prefix(run);
+      if (run != 0) continue;
       const auto first = static_cast<std::uint8_t>(bytes.front());
       if (!utf8 || first < 0x80) {
         Append(first, utf8);
@@ -79,8 +90,10 @@ class BasicSafeText {
   void Clear() { length_ = characters_ = 0; }
   // Turns a to z into A to Z; every other byte stays as it is.
   void UpperCase() {
-    for (std::size_t i = 0; i < length_; ++i) {
-      if (bytes_[i] >= 'a' && bytes_[i] <= 'z') bytes_[i] = static_cast<char>(bytes_[i] - 32);
+    for (char& byte : std::span(bytes_.data(), length_)) {
+      const auto c = static_cast<unsigned char>(byte);
+      const bool lower = static_cast<unsigned char>(c - 'a') < 26;
+      byte = static_cast<char>(c - (lower ? 'a' - 'A' : 0));
     }
   }
 
@@ -88,6 +101,20 @@ class BasicSafeText {
   std::size_t characters() const { return characters_; }
 
  private:
+  // Appends the printable ASCII that bytes starts with, as far as there is room; answers how
+  // many bytes it took.
+  std::size_t AppendPrintable(std::string_view bytes) {
+    const std::size_t at = length_;
+    const std::size_t limit =
+        std::min({bytes.size(), kMaxCharacters - characters_, kMaxBytes - at});
+    std::size_t n = 0;
+    while (n < limit && static_cast<unsigned char>(bytes[n] - 0x20) < 0x5F) ++n;
+    length_ = at + n;
+    characters_ += n;
+    std::memcpy(bytes_.data() + at, bytes.data(), n);
+    return n;
+  }
+
   std::array<char, kMaxBytes> bytes_;
   std::size_t length_ = 0;
   std::size_t characters_ = 0;

@@ -18,24 +18,38 @@ using image::FontImage;
 constexpr std::array<unsigned char, 4> kFormat1 = {0, 1, 0, 0};
 constexpr std::array<unsigned char, 4> kFormat2 = {0, 2, 0, 0};
 
-// The place of each of the names numbered 0 to places.size() - 1, found in one pass: string k
-// lies where k steps of (length byte + 1) lead from the start. A string that is not whole
-// inside the image, and every one after it, has no place (the unnamed entry).
-void PlaceNames(std::span<const unsigned char> names, std::uint64_t namesOffset,
-                std::span<GlyphNameEntry> places) {
-  std::fill(places.begin(), places.end(), kUnnamedEntry);
-  std::uint64_t at = 0;
-  for (GlyphNameEntry& place : places) {
-    if (at >= names.size() || names[at] >= names.size() - at) break;
-    place = static_cast<GlyphNameEntry>(namesOffset + at);
-    at += names[at] + 1u;
-  }
-}
+// The own names of a format-2.0 table, found one after another as far as the glyphs ask: string
+// k lies where k steps of (length byte + 1) lead from the start. A string that is not whole inside
+// the image, and every one after it, has no place (the unnamed entry).
+class NameWalk {
+ public:
+  NameWalk(std::span<const unsigned char> names, std::uint64_t namesOffset,
+           std::span<GlyphNameEntry> places)
+      : names_(names), namesOffset_(namesOffset), places_(places) {}
 
-// The entry of a glyph asking for name number name; unnamed for a name with no place.
-GlyphNameEntry PlaceOf(std::span<const GlyphNameEntry> places, std::uint32_t name) {
-  return name < places.size() ? places[name] : kUnnamedEntry;
-}
+  GlyphNameEntry PlaceOf(std::uint32_t name) {
+    while (found_ <= name && !ended_) {
+      if (at_ >= names_.size() || names_[at_] >= names_.size() - at_) {
+        ended_ = true;
+        break;
+      }
+      places_[found_++] = static_cast<GlyphNameEntry>(namesOffset_ + at_);
+      at_ += names_[at_] + 1u;
+    }
+    return name < found_ ? places_[name] : kUnnamedEntry;
+  }
+
+ private:
+  std::span<const unsigned char> names_;
+  std::uint64_t namesOffset_;
+  std::span<GlyphNameEntry> places_;
+  std::size_t found_ = 0;
+  std::uint64_t at_ = 0;
+  bool ended_ = false;
+};
+
+// A name index is 16 bits, so at most this many names of their own can be asked for.
+constexpr std::size_t kMostOwnNames = 0x10000 - kFirstOwnNameIndex;
 
 }  // namespace
 
@@ -48,24 +62,22 @@ bool ReadPostNames(Font& font, const FontImage& image, platform::Platform& platf
   const std::span<const unsigned char> indices = image::RestOfImage(image, firstIndex);
   const std::size_t named =
       std::min<std::size_t>({*numberOfGlyphs, font.NumGlyphs, indices.size() / 2});
-  auto nameIndex = [&indices](std::size_t glyph) { return image::BigEndian16(indices, 2 * glyph); };
 
-  std::uint16_t highest = 0;
-  for (std::size_t i = 0; i < named; ++i) highest = std::max(highest, nameIndex(i));
-  if (highest < kFirstOwnNameIndex) return true;  // no glyph asked for a name of its own
-
-  // Working memory outside the heap's budget; refused, the table cannot be built.
-  const platform::WorkingBuffer<GlyphNameEntry> places(
-      platform, std::size_t{highest} - kFirstOwnNameIndex + 1);
-  if (!places.obtained()) return false;
-  PlaceNames(image::RestOfImage(image, names),
-             static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0])),
-             places.span());
+  // Working memory outside the heap's budget, taken when the first glyph asks for a name of its
+  // own; refused, the table cannot be built.
+  std::optional<platform::WorkingBuffer<GlyphNameEntry>> places;
+  std::optional<NameWalk> walk;
   for (std::size_t i = 0; i < named; ++i) {
-    const std::uint16_t index = nameIndex(i);
-    if (index >= kFirstOwnNameIndex) {
-      font.glyphNames[i] = PlaceOf(places.span(), index - kFirstOwnNameIndex);
+    const std::uint16_t index = image::BigEndian16(indices, 2 * i);
+    if (index < kFirstOwnNameIndex) continue;
+    if (!walk) {
+      places.emplace(platform, kMostOwnNames);
+      if (!places->obtained()) return false;
+      walk.emplace(image::RestOfImage(image, names),
+                   static_cast<std::uint64_t>(AddressDistance(names, image.blockAddress[0])),
+                   places->span());
     }
+    font.glyphNames[i] = walk->PlaceOf(index - kFirstOwnNameIndex);
   }
   return true;
 }

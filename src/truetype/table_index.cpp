@@ -21,22 +21,43 @@ std::int32_t RecordField(std::span<const unsigned char> record, std::int64_t off
 }
 
 std::optional<TableKind> KnownKind(std::uint32_t tag) {
-  auto it = std::find(kKnownTagValues.begin(), kKnownTagValues.end(), tag);
-  if (it == kKnownTagValues.end()) return std::nullopt;
-  return static_cast<TableKind>(it - kKnownTagValues.begin());
+  constexpr auto kCase = [](TableKind kind) { return KnownTagValue(kind); };
+  switch (tag) {
+    case kCase(TableKind::kCmap):
+      return TableKind::kCmap;
+    case kCase(TableKind::kGlyf):
+      return TableKind::kGlyf;
+    case kCase(TableKind::kHead):
+      return TableKind::kHead;
+    case kCase(TableKind::kHhea):
+      return TableKind::kHhea;
+    case kCase(TableKind::kHmtx):
+      return TableKind::kHmtx;
+    case kCase(TableKind::kLoca):
+      return TableKind::kLoca;
+    case kCase(TableKind::kMaxp):
+      return TableKind::kMaxp;
+    case kCase(TableKind::kName):
+      return TableKind::kName;
+    case kCase(TableKind::kPost):
+      return TableKind::kPost;
+    case kCase(TableKind::kOs2):
+      return TableKind::kOs2;
+    default:
+      return std::nullopt;
+  }
 }
 
-// Visits the directory records that lie wholly inside the image, in directory order, until
-// visit answers false.
-template <class Visit>
-void ForEachDirectoryRecord(const FontImage& image, Visit visit) {
+// The directory records that lie wholly inside the image, in one checked piece: later records
+// are not read.
+std::span<const unsigned char> DirectoryRecords(const FontImage& image) {
   const std::uint16_t numTables =
       image::ReadU16(image, ImageAddress(image, kNumTablesOffset)).value_or(0);
-  for (std::int64_t r = 0; r < numTables; ++r) {
-    Address record = ImageAddress(image, kFirstRecordOffset + kRecordSize * r);
-    auto bytes = ReadBytes(image, record, kRecordSize);
-    if (!bytes || !visit(record, *bytes)) return;
-  }
+  const Address first = ImageAddress(image, kFirstRecordOffset);
+  const std::uint64_t whole =
+      std::min<std::uint64_t>(numTables, image::BytesAvailable(image, first) / kRecordSize);
+  return image::ReadBytes(image, first, whole * kRecordSize)
+      .value_or(std::span<const unsigned char>{});
 }
 
 }  // namespace
@@ -53,7 +74,18 @@ DirectoryWindowTags ScanDirectoryWindow(const FontImage& image) {
   std::span<const unsigned char> window = image::RestOfImage(image, ImageAddress(image, 0));
   window = window.first(std::min(window.size(), static_cast<std::size_t>(kTagWindowLast + 1)));
 
+  // A font's directory records hold its tags: those in the window are tried first, and only a
+  // window they leave unsettled is scanned at every position.
   DirectoryWindowTags found;
+  for (std::size_t p = kFirstRecordOffset; p + kTagSize <= window.size(); p += kRecordSize) {
+    const std::uint32_t tag = image::BigEndian32(window, p);
+    found.head = found.head || tag == kHead;
+    found.cmap = found.cmap || tag == kCmap;
+    found.glyf = found.glyf || tag == kGlyf;
+  }
+  if (found.head && found.cmap && found.glyf) return found;
+
+  found = {};
   for (std::size_t p = 0; p + kTagSize <= window.size(); ++p) {
     switch (image::BigEndian32(window, p)) {
       case kHead:
@@ -76,16 +108,18 @@ DirectoryWindowTags ScanDirectoryWindow(const FontImage& image) {
 
 void BuildTableIndex(Font& font, const FontImage& image) {
   font.tableIndex.fill(TableEntry{});
-  ForEachDirectoryRecord(image, [&](Address record, std::span<const unsigned char> bytes) {
-    auto kind = KnownKind(RecordTag(bytes));
-    if (!kind) return true;
+  const std::span<const unsigned char> records = DirectoryRecords(image);
+  const Address first = ImageAddress(image, kFirstRecordOffset);
+  for (std::size_t at = 0; at < records.size(); at += kRecordSize) {
+    const std::span<const unsigned char> record = records.subspan(at, kRecordSize);
+    const auto kind = KnownKind(RecordTag(record));
+    if (!kind) continue;
     TableEntry& entry = font.tableIndex[static_cast<std::size_t>(*kind)];
-    entry.directoryRecord = record;
-    entry.offset = RecordField(bytes, kRecordOffsetOffset);
-    entry.length = RecordField(bytes, kRecordLengthOffset);
+    entry.directoryRecord = image::AdvanceAddress(first, static_cast<std::int64_t>(at));
+    entry.offset = RecordField(record, kRecordOffsetOffset);
+    entry.length = RecordField(record, kRecordLengthOffset);
     entry.table = ImageAddress(image, entry.offset);
-    return true;
-  });
+  }
 }
 
 Address FindTable(const Font& font, TableKind kind) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace fontskim::platform {
 namespace {
 
@@ -11,6 +13,29 @@ TEST(ChosenLocale, IsTheFirstNonEmptyOfTheThree) {
   EXPECT_EQ(ChosenLocale(nullptr, "", "c"), "c");
   EXPECT_EQ(ChosenLocale(nullptr, nullptr, nullptr), "C");
   EXPECT_EQ(ChosenLocale("", "", ""), "C");
+}
+
+TEST(ChosenLocale, ReadsTheEnvironmentAsGetenvWould) {
+  struct Case {
+    std::vector<const char*> environment;
+    const char* locale;
+  };
+  const std::vector<Case> cases = {
+      {{}, "C"},
+      {{"PATH=/bin", "LANG=de_DE.UTF-8"}, "de_DE.UTF-8"},
+      {{"LANG=a", "LC_CTYPE=b", "LC_ALL=c"}, "c"},
+      {{"LANG=a", "LC_CTYPE=b", "LC_ALL="}, "b"},
+      // The first entry of a name counts, even when it is empty.
+      {{"LANG=", "LANG=x"}, "C"},
+      {{"LANG=a", "LANG=x"}, "a"},
+      // Only the whole name before "=" is the name.
+      {{"LANGUAGE=fr", "XLANG=y", "LC_ALLX=z"}, "C"},
+  };
+  for (Case c : cases) {
+    c.environment.push_back(nullptr);
+    EXPECT_EQ(ChosenLocale(c.environment.data()), c.locale) << c.locale;
+  }
+  EXPECT_EQ(ChosenLocale(static_cast<const char* const*>(nullptr)), "C");
 }
 
 TEST(IsUtf8Locale, ReadsTheCodesetFromTheNameAlone) {
