@@ -1,5 +1,6 @@
 #include "frontend/any_font.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,6 @@
 #include "frontend/stop.h"
 #include "platform/io_errors.h"
 #include "platform/text_out.h"
-#include "platform/working_buffer.h"
 #include "report/json.h"
 #include "text/decimal_text.h"
 #include "truetype/face.h"
@@ -25,6 +25,53 @@ using truetype::Classification;
 // A file that is not regular has no size: it is read to its end, and one byte more than this
 // is a file too large.
 constexpr std::uint32_t kMostStreamBytes = std::uint32_t{64} * 1024 * 1024;
+
+// A pipe's bytes in working memory that doubles as they arrive: a small font through a pipe holds
+// what it brings, not the most a pipe may bring, so it is read under an address-space limit too.
+class Spool {
+ public:
+  explicit Spool(platform::Platform& platform) : platform_(platform) {}
+  ~Spool() { GiveBack(); }
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  // Reads the file to its end or to limit bytes; false when the host refuses the memory.
+  bool ReadToEnd(platform::FileHandle file, std::uint32_t limit, LoadStatus& status) {
+    std::uint32_t capacity = std::min(kFirstBytes, limit);
+    while (Grow(capacity)) {
+      const std::span<unsigned char> rest = std::span(data_, capacity).subspan(length_);
+      length_ +=
+          platform_.ReadToEnd(file, rest.data(), static_cast<std::uint32_t>(rest.size()), status);
+      if (status != kLoaded || length_ < capacity || capacity == limit) return true;
+      capacity = capacity > limit / 2 ? limit : 2 * capacity;
+    }
+    return false;
+  }
+  std::span<const unsigned char> bytes() const { return {data_, length_}; }
+
+ private:
+  static constexpr std::uint32_t kFirstBytes = std::uint32_t{64} * 1024;
+
+  // Moves the bytes held into a buffer of capacity bytes.
+  bool Grow(std::uint32_t capacity) {
+    auto* larger = static_cast<unsigned char*>(platform_.ObtainBuffer(capacity));
+    if (larger == nullptr) return false;
+    std::copy_n(data_, length_, larger);
+    GiveBack();
+    data_ = larger;
+    capacity_ = capacity;
+    return true;
+  }
+  void GiveBack() {
+    if (data_ != nullptr) platform_.ReturnBuffer(data_, capacity_);
+    data_ = nullptr;
+  }
+
+  platform::Platform& platform_;
+  unsigned char* data_ = nullptr;
+  std::uint32_t capacity_ = 0;
+  std::uint32_t length_ = 0;
+};
 
 // What leads a failure's Console lines: the name shown, and the face in a collection.
 struct Source {
@@ -99,13 +146,11 @@ class FileRun {
       });
     }
     // A pipe can be read only once: its bytes serve both readings.
-    const platform::WorkingBuffer<unsigned char> spool(platform_, kMostStreamBytes + 1);
-    if (!spool.obtained()) return FileFailed(kImageTooLarge);
-    const std::uint32_t got =
-        platform_.ReadToEnd(handle, spool.span().data(), kMostStreamBytes + 1, status);
+    Spool spool(platform_);
+    if (!spool.ReadToEnd(handle, kMostStreamBytes + 1, status)) return FileFailed(kImageTooLarge);
     if (status != kLoaded) return FileFailed(status);
-    if (got > kMostStreamBytes) return FileFailed(kImageTooLarge);
-    const std::span<const unsigned char> held = spool.span().first(got);
+    const std::span<const unsigned char> held = spool.bytes();
+    if (held.size() > kMostStreamBytes) return FileFailed(kImageTooLarge);
     image::FileBytes bytes = image::FileBytes::InMemory(held);
     return RunFaces(bytes, [&] {
       return truetype::OpenFontBytes(program_.file.font, program_.file.image, platform_, held);
