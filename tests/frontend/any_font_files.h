@@ -1,19 +1,63 @@
-// Font collections ('ttcf') built byte by byte for whole runs: the header, numFonts offsets, then
-// the faces, each face's table offsets counted from the start of the file.
+// Whole runs over several FILEs on the in-memory platform, and font collections ('ttcf') built
+// byte by byte: the header, numFonts offsets, then the faces, each face's table offsets counted
+// from the start of the file.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "font_builder/font_builder.h"
+#include "frontend/in_process.h"
+#include "platform/fake/fake_platform.h"
 
 namespace fontskim::testing {
+
+// What one run left on the in-memory platform.
+struct Outcome {
+  int exitCode;
+  std::string console;
+  std::string report;
+  std::string bothChannels;
+  std::uint64_t bytesDelivered;
+  std::uint64_t peakBufferBytes;  // the most working memory held at once
+};
+
+using Files = std::vector<std::pair<std::string, platform::FakeFile>>;
+
+inline platform::FakeFile Regular(std::string bytes) {
+  platform::FakeFile file;
+  file.bytes = std::move(bytes);
+  return file;
+}
+
+// A pipe or a device: no size, read to its end.
+inline platform::FakeFile Stream(std::string bytes) {
+  platform::FakeFile file = Regular(std::move(bytes));
+  file.stream = true;
+  return file;
+}
+
+inline Outcome RunFiles(std::vector<std::string> args, const Files& files,
+                        platform::FakeOptions options = {}) {
+  options.arguments = std::move(args);
+  platform::FakePlatform platform(std::move(options));
+  for (const auto& [name, file] : files) platform.AddFile(name, file);
+  const frontend::RunResult result = frontend::RunInProcess(platform);
+  return {result.exitCode, result.console, result.report, platform.bothChannels(),
+          platform.bytesDelivered(), platform.peakBufferBytes()};
+}
 
 inline void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (std::size_t k = 0; k < 4; ++k) {
     bytes[at + k] = static_cast<char>((value >> (24 - 8 * k)) & 0xFF);
   }
+}
+
+inline unsigned GetU16(const std::string& bytes, std::size_t at) {
+  return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 8 |
+         static_cast<unsigned char>(bytes[at + 1]);
 }
 
 inline std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
@@ -26,8 +70,7 @@ inline std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
 // A face as FontBuilder::Build lays it out (tables offset from its own start), its table offsets
 // moved by base: the face as it lies base bytes into a file.
 inline std::string PlacedFace(std::string face, std::size_t base) {
-  const unsigned numTables =
-      static_cast<unsigned char>(face[4]) << 8 | static_cast<unsigned char>(face[5]);
+  const unsigned numTables = GetU16(face, 4);
   for (std::size_t r = 0; r < numTables; ++r) {
     const std::size_t field = 12 + 16 * r + 8;
     PutU32(face, field, GetU32(face, field) + static_cast<std::uint32_t>(base));

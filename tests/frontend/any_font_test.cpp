@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "font_builder/font_builder.h"
-#include "frontend/collection_file.h"
+#include "frontend/any_font_files.h"
 #include "platform/fake/fake_platform.h"
 #include "report/standard_report.h"
 #include "support/expected_text.h"
@@ -21,7 +21,6 @@ namespace {
 
 using platform::FakeFile;
 using platform::FakeOptions;
-using platform::FakePlatform;
 
 constexpr std::uint32_t kMiB = 1024 * 1024;
 
@@ -35,38 +34,6 @@ const std::vector<std::string> kUsageLines = {
     "shown.",
     "   The output may be redirected to a file."};
 const std::string kUsage = CrLf(kUsageLines);
-
-// What one run left on the in-memory platform.
-struct Outcome {
-  int exitCode;
-  std::string console;
-  std::string report;
-  std::string bothChannels;
-  std::uint64_t bytesDelivered;
-};
-
-using Files = std::vector<std::pair<std::string, FakeFile>>;
-
-FakeFile Regular(std::string bytes) {
-  FakeFile file;
-  file.bytes = std::move(bytes);
-  return file;
-}
-
-FakeFile Stream(std::string bytes) {
-  FakeFile file = Regular(std::move(bytes));
-  file.stream = true;
-  return file;
-}
-
-Outcome RunFiles(std::vector<std::string> args, const Files& files, FakeOptions options = {}) {
-  options.arguments = std::move(args);
-  FakePlatform platform(std::move(options));
-  for (const auto& [name, file] : files) platform.AddFile(name, file);
-  const frontend::RunResult result = frontend::RunInProcess(platform);
-  return {result.exitCode, result.console, result.report, platform.bothChannels(),
-          platform.bytesDelivered()};
-}
 
 // --any-font on one regular file.
 Outcome RunAnyFont(const std::string& bytes, const std::string& name = "font.ttf",
@@ -135,8 +102,7 @@ std::vector<std::string> First(const std::vector<std::string>& lines, std::size_
 
 // Sets the offset of the directory record with tag (of the offset table at 0).
 void SetRecordOffset(std::string& font, const std::string& tag, std::uint32_t offset) {
-  const unsigned numTables =
-      static_cast<unsigned char>(font[4]) << 8 | static_cast<unsigned char>(font[5]);
+  const unsigned numTables = GetU16(font, 4);
   for (std::size_t r = 0; r < numTables; ++r) {
     if (font.compare(12 + 16 * r, 4, tag) == 0) PutU32(font, 12 + 16 * r + 8, offset);
   }
@@ -1049,6 +1015,15 @@ TEST(Stream, Of64MiBIsReadAndOneByteMoreIsTooLarge) {
       LoadFailure("pipe", 10002, "The file is too large for FONTSKIM to process.");
   EXPECT_EQ(over.console, Banner() + CrLf(Join({tooLarge, tooLarge})));
   EXPECT_EQ(over.report, "");
+}
+
+// The spool grows with what arrives: a small font through a pipe holds little working memory, so
+// it is read under an address-space limit too.
+TEST(Stream, HoldsWorkingMemoryForWhatItBrings) {
+  const std::string font = FontPaddedTo(700'000);
+  auto result = RunFiles({"--any-font", "pipe"}, {{"pipe", Stream(font)}});
+  EXPECT_EQ(result.exitCode, 0) << result.console;
+  EXPECT_LT(result.peakBufferBytes, 4u * font.size());
 }
 
 TEST(Stream, WhoseSpoolTheHostRefusesIsTooLarge) {
