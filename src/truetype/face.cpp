@@ -48,28 +48,37 @@ FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
   FaceTables tables;
   // An offset table cut short after its version has no records.
   const std::uint16_t numTables = bytes.U16(offset + kNumTablesOffset).value_or(0);
-  for (std::uint64_t r = 0; r < numTables; ++r) {
-    const auto record = bytes.Read(offset + kFirstRecordOffset + kRecordSize * r, kRecordSize);
-    if (!record) break;  // later records are not read
-    std::optional<std::uint64_t>* table = nullptr;
-    switch (image::BigEndian32(*record, 0)) {
-      case KnownTagValue(TableKind::kName):
-        table = &tables.name;
-        break;
-      case KnownTagValue(TableKind::kHead):
-        table = &tables.head;
-        break;
-      case KnownTagValue(TableKind::kOs2):
-        table = &tables.os2;
-        break;
-      case KnownTagValue(TableKind::kPost):
-        table = &tables.post;
-        break;
-      default:
-        continue;
+  // Only the records that lie wholly inside the file are read, as many as a read holds at once.
+  const std::uint64_t first = offset + kFirstRecordOffset;
+  const std::uint64_t records =
+      std::min<std::uint64_t>(numTables, bytes.Available(first) / kRecordSize);
+  constexpr std::uint64_t kRecordsARead = image::Frame::kSize / kRecordSize;
+  for (std::uint64_t r = 0; r < records; r += kRecordsARead) {
+    const std::uint64_t count = std::min(records - r, kRecordsARead);
+    const auto piece = bytes.Read(first + kRecordSize * r, kRecordSize * count);
+    if (!piece) break;
+    for (std::size_t at = 0; at < piece->size(); at += kRecordSize) {
+      const std::span<const unsigned char> record = piece->subspan(at, kRecordSize);
+      std::optional<std::uint64_t>* table = nullptr;
+      switch (image::BigEndian32(record, 0)) {
+        case KnownTagValue(TableKind::kName):
+          table = &tables.name;
+          break;
+        case KnownTagValue(TableKind::kHead):
+          table = &tables.head;
+          break;
+        case KnownTagValue(TableKind::kOs2):
+          table = &tables.os2;
+          break;
+        case KnownTagValue(TableKind::kPost):
+          table = &tables.post;
+          break;
+        default:
+          continue;
+      }
+      const std::uint32_t at32 = image::BigEndian32(record, kRecordOffsetOffset);
+      *table = at32 < bytes.size() ? std::optional<std::uint64_t>(at32) : std::nullopt;
     }
-    const std::uint32_t at = image::BigEndian32(*record, kRecordOffsetOffset);
-    *table = at < bytes.size() ? std::optional<std::uint64_t>(at) : std::nullopt;
   }
   return tables;
 }
