@@ -16,7 +16,9 @@ constexpr Address kArenaBase = 0x10000;
 // Every block starts on this boundary. 65,000 is a multiple of it, so full image blocks still
 // lie back to back.
 constexpr std::uint64_t kBlockAlignment = 8;
-constexpr std::uint64_t kMostBlocks = 64;
+// A run holds the image, the guard and two tables: room for their segments from the start, so
+// that obtaining a block seldom allocates.
+constexpr std::size_t kUsualSegments = 4;
 
 std::uint64_t AlignUp(std::uint64_t n, std::uint64_t alignment = kBlockAlignment) {
   return (n + alignment - 1) & ~(alignment - 1);
@@ -27,27 +29,19 @@ std::uint64_t AlignUp(std::uint64_t n, std::uint64_t alignment = kBlockAlignment
 ArenaHeap::ArenaHeap(std::uint64_t allowance, std::uint64_t gapBetweenBlocks)
     : allowance_(allowance),
       gap_(gapBetweenBlocks),
-      page_(static_cast<std::uint64_t>(getpagesize())),
-      capacity_(allowance + kMostBlocks * (AlignUp(gapBetweenBlocks) + kBlockAlignment) +
-                2 * page_) {}
-
-ArenaHeap::~ArenaHeap() {
-  if (memory_ == nullptr) return;
-  // The checkers' marks outlive the mapping: memory mapped here later must not inherit them.
-  MarkDefined(memory_, capacity_);
-  munmap(memory_, capacity_);
+      page_(static_cast<std::uint64_t>(getpagesize())) {
+  segments_.reserve(kUsualSegments);
 }
 
-std::uint64_t ArenaHeap::LargestBlock() const {
-  const std::uint64_t start = AlignUp(top_ == 0 ? 0 : top_ + gap_);
-  const std::uint64_t room = start < capacity_ ? capacity_ - start : 0;
-  return std::min(allowance_ - inUse_, room);
+ArenaHeap::~ArenaHeap() {
+  GiveBackAll();
 }
 
 Address ArenaHeap::Obtain(std::uint64_t size) {
   const std::optional<std::uint64_t> start = Place(size);
   if (!start) return kNoAddress;
-  MarkUsable(memory_ + *start, size);
+  const Segment& segment = segments_.back();
+  MarkUsable(segment.memory + (*start - segment.start), size);
   return kArenaBase + *start;
 }
 
@@ -56,7 +50,8 @@ Address ArenaHeap::ObtainZeroed(std::uint64_t size) {
   const std::optional<std::uint64_t> start = Place(size);
   if (!start) return kNoAddress;
   // Fresh anonymous pages read as zero; only what an earlier block may have written needs it.
-  unsigned char* bytes = memory_ + *start;
+  const Segment& segment = segments_.back();
+  unsigned char* bytes = segment.memory + (*start - segment.start);
   MarkDefined(bytes, size);
   if (*start < fresh) std::memset(bytes, 0, std::min(size, fresh - *start));
   return kArenaBase + *start;
@@ -64,95 +59,140 @@ Address ArenaHeap::ObtainZeroed(std::uint64_t size) {
 
 std::optional<std::uint64_t> ArenaHeap::Place(std::uint64_t size) {
   if (size == 0 || size > LargestBlock()) return std::nullopt;
-  if (memory_ == nullptr) {
-    // Reserved, not committed: pages cost memory only once they are written.
-    void* area = mmap(nullptr, capacity_, PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (area == MAP_FAILED) return std::nullopt;
-    memory_ = static_cast<unsigned char*>(area);
-    MarkNoAccess(memory_, capacity_);
+  std::uint64_t start = AlignUp(top_ == 0 ? 0 : top_ + gap_);
+  if (segments_.empty()) {
+    if (!StartSegment(start, size)) return std::nullopt;
+  } else if (!Extend(start + size)) {
+    // Its addresses begin past the last segment's, which maps a page beyond its last block: the
+    // block does not seem to follow the one before it.
+    const Segment& last = segments_.back();
+    start = AlignUp(std::max(start, last.start + last.mapped), page_);
+    if (!StartSegment(start, size)) return std::nullopt;
   }
-  const std::uint64_t start = AlignUp(top_ == 0 ? 0 : top_ + gap_);
-  if (start > capacity_ || size > capacity_ - start) return std::nullopt;
   top_ = start + size;
   inUse_ += size;
+  segments_.back().inUse += size;
   peakInUse_ = std::max(peakInUse_, inUse_);
   everUsedTop_ = std::max(everUsedTop_, top_);
   return start;
 }
 
+bool ArenaHeap::Extend(std::uint64_t end) {
+  Segment& segment = segments_.back();
+  const std::uint64_t wanted = AlignUp(end - segment.start, page_) + page_;
+  if (wanted <= segment.mapped) return true;
+  // The guard's page splits the mapping, and nothing may follow the guard in it.
+  if (guarded_ && guarded_->start >= segment.start) return false;
+  void* grown = mremap(segment.memory, segment.mapped, wanted, 0);
+  // Moving is safe while no pointer into the segment was handed out. Its blocks must fill it up
+  // to the top, so that its marks can be set again where it lands.
+  const bool movable = !segment.pinned && segment.inUse == top_ - segment.start;
+  if (grown == MAP_FAILED && movable) {
+    grown = mremap(segment.memory, segment.mapped, wanted, MREMAP_MAYMOVE);
+  }
+  if (grown == MAP_FAILED) return false;
+  auto* memory = static_cast<unsigned char*>(grown);
+#ifdef FONTSKIM_ADDRESS_SANITIZER
+  // The sanitizer's marks belong to the addresses, not to the mapping (valgrind moves its own
+  // with it): the old ones are cleared, the blocks marked usable where they are now.
+  if (memory != segment.memory) {
+    MarkDefined(segment.memory, segment.mapped);
+    MarkNoAccess(memory, segment.mapped);
+    MarkDefined(memory, top_ - segment.start);
+  }
+#endif
+  MarkNoAccess(memory + segment.mapped, wanted - segment.mapped);
+  segment.memory = memory;
+  segment.mapped = wanted;
+  return true;
+}
+
+bool ArenaHeap::StartSegment(std::uint64_t start, std::uint64_t size) {
+  const std::uint64_t mapped = AlignUp(size, page_) + page_;
+  void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return false;
+  auto* memory = static_cast<unsigned char*>(area);
+  MarkNoAccess(memory, mapped);
+  segments_.push_back(Segment{start, memory, mapped, 0, false});
+  return true;
+}
+
+ArenaHeap::Segment* ArenaHeap::SegmentOf(std::uint64_t offset) {
+  for (Segment& segment : segments_) {
+    if (offset >= segment.start && offset - segment.start < segment.mapped) return &segment;
+  }
+  return nullptr;
+}
+
 void ArenaHeap::Return(Address block, std::uint64_t size) {
   if (block < kArenaBase) return;
   const std::uint64_t start = block - kArenaBase;
-  MarkNoAccess(memory_ + start, size);
+  Segment* segment = SegmentOf(start);
+  if (segment == nullptr) return;
+  MarkNoAccess(segment->memory + (start - segment->start), size);
   std::uint64_t footprint = size;
   if (guarded_ && guarded_->start == start) {
     footprint = guarded_->size;
     RemoveGuard();
   }
   inUse_ -= std::min(size, inUse_);
-  if (start + footprint != top_) {
-    if (returnedCount_ < returnedBelowTop_.size()) {
-      returnedBelowTop_[returnedCount_++] = {start, footprint};
-    }
-  } else {
-    // The topmost block: give the space back, and again while the block below is a returned one.
-    top_ = start;
-    for (std::size_t i = 0; i < returnedCount_;) {
-      if (returnedBelowTop_[i].start + returnedBelowTop_[i].size == top_) {
-        top_ = returnedBelowTop_[i].start;
-        returnedBelowTop_[i] = returnedBelowTop_[--returnedCount_];
-        i = 0;
-      } else {
-        ++i;
-      }
-    }
-  }
-  if (inUse_ == 0) {
-    top_ = 0;
-    returnedCount_ = 0;
-  }
+  segment->inUse -= std::min(size, segment->inUse);
+  if (start + footprint == top_) top_ = start;
+  if (inUse_ == 0) GiveBackAll();
 }
 
-unsigned char* ArenaHeap::Memory(Address block) const {
-  if (memory_ == nullptr || block < kArenaBase) return nullptr;
-  return memory_ + (block - kArenaBase);
+unsigned char* ArenaHeap::Memory(Address block) {
+  if (block < kArenaBase) return nullptr;
+  const std::uint64_t offset = block - kArenaBase;
+  Segment* segment = SegmentOf(offset);
+  if (segment == nullptr) return nullptr;
+  segment->pinned = true;
+  return segment->memory + (offset - segment->start);
 }
 
 void ArenaHeap::GuardAfter(Address block, std::uint64_t size) {
-  if (memory_ == nullptr || block < kArenaBase || guarded_) return;
+  if (block < kArenaBase || guarded_ || segments_.empty()) return;
   const std::uint64_t start = block - kArenaBase;
   const std::uint64_t end = start + size;
-  if (end != top_) return;
-  const std::uint64_t lastPage = AlignUp(end, page_);
+  const Segment& segment = segments_.back();
+  if (end != top_ || start < segment.start) return;
+  const std::uint64_t endInSegment = end - segment.start;
+  const std::uint64_t lastPage = AlignUp(endInSegment, page_);
   const std::uint64_t guardEnd = lastPage + page_;
-  if (guardEnd > capacity_) return;
-  MarkNoAccess(memory_ + end, guardEnd - end);
+  if (guardEnd > segment.mapped) return;
+  MarkNoAccess(segment.memory + endInSegment, guardEnd - endInSegment);
   // Without the page the checkers still see the guard; nothing else depends on it.
-  mprotect(memory_ + lastPage, page_, PROT_NONE);
-  guarded_ = Block{start, guardEnd - start};
-  top_ = guardEnd;
+  mprotect(segment.memory + lastPage, page_, PROT_NONE);
+  guarded_ = Block{start, segment.start + guardEnd - start};
+  top_ = segment.start + guardEnd;
 }
 
 void ArenaHeap::RemoveGuard() {
   const std::uint64_t lastPage = guarded_->start + guarded_->size - page_;
-  mprotect(memory_ + lastPage, page_, PROT_READ | PROT_WRITE);
+  if (const Segment* segment = SegmentOf(lastPage)) {
+    mprotect(segment->memory + (lastPage - segment->start), page_, PROT_READ | PROT_WRITE);
+  }
   guarded_.reset();
 }
 
-void ArenaHeap::Reset(std::uint64_t allowance, std::uint64_t gapBetweenBlocks) {
-  allowance_ = allowance;
-  gap_ = gapBetweenBlocks;
-  if (memory_ == nullptr) return;
-  if (guarded_) RemoveGuard();
-  MarkUsable(memory_, everUsedTop_);
-  std::memset(memory_, 0, everUsedTop_);
-  MarkNoAccess(memory_, everUsedTop_);
+void ArenaHeap::GiveBackAll() {
+  for (const Segment& segment : segments_) {
+    // The checkers' marks outlive the mapping: memory mapped here later must not inherit them.
+    MarkDefined(segment.memory, segment.mapped);
+    munmap(segment.memory, segment.mapped);
+  }
+  segments_.clear();
+  guarded_.reset();
   top_ = 0;
   everUsedTop_ = 0;
   inUse_ = 0;
+}
+
+void ArenaHeap::Reset(std::uint64_t allowance, std::uint64_t gapBetweenBlocks) {
+  GiveBackAll();
+  allowance_ = allowance;
+  gap_ = gapBetweenBlocks;
   peakInUse_ = 0;
-  returnedCount_ = 0;
 }
 
 }  // namespace fontskim::platform

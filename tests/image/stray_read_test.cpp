@@ -50,7 +50,9 @@ TEST(StrayRead, TheImageAndTheNextBlockDoNotTouch) {
   for (std::size_t size : kSizes) {
     SCOPED_TRACE(size);
     LoadedImage loaded(size);
-    EXPECT_GT(loaded.following(), loaded.image().bytes + size);
+    // The next block may be mapped on its own, below the image as well as past its end.
+    EXPECT_TRUE(loaded.following() + 64 < loaded.image().bytes ||
+                loaded.following() > loaded.image().bytes + size);
     EXPECT_EQ(loaded.RawByte(size - 1), 'x');
   }
 }
