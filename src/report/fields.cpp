@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/text_out.h"
 #include "report/hex.h"
+#include "text/decimal_text.h"
 
 namespace fontskim::report {
 namespace {
@@ -57,10 +57,6 @@ constexpr std::array<std::string_view, 12> kPanoseWeightNames = {
     "Any",    "No Fit", "Very Light", "Light", "Thin",  "Book",
     "Medium", "Demi",   "Bold",       "Heavy", "Black", "Nord"};
 
-// Bits 0 to 6 of fsSelection, in order.
-constexpr std::array<std::string_view, 7> kSelectionTexts = {
-    ", italic", ", underscore", ", negative", ", outlined", ", strikeout", ", bold", ", regular"};
-
 constexpr std::uint8_t kProportionMonospaced = 9;
 
 }  // namespace
@@ -96,120 +92,127 @@ std::string_view PanoseWeightName(std::uint8_t digit) {
   return NameOr(kPanoseWeightNames, digit, kUnknown);
 }
 
-text::ShortString SelectionAttributes(std::uint16_t fsSelection) {
-  text::ShortString text;
-  for (std::size_t bit = 0; bit < kSelectionTexts.size(); ++bit) {
-    if (fsSelection & (1u << bit)) text.Append(kSelectionTexts[bit]);
-  }
-  text.DropFront(2);  // the ", " of the first entry
-  return text;
+bool PanoseProportional(std::uint8_t proportion) {
+  return proportion != kProportionMonospaced;
 }
 
-text::ShortString FixedPointText(std::uint32_t raw) {
+std::string_view FixedPitchWord(std::uint32_t isFixedPitch) {
+  return isFixedPitch != 0 ? "true" : "false";
+}
+
+FixedPointText::FixedPointText(std::uint32_t raw) {
   const auto value = static_cast<std::int32_t>(raw);  // in units of 1/65536
   const std::int64_t magnitude = value < 0 ? -std::int64_t{value} : value;
   // Ten-thousandths, the halfway case rounded up.
   const std::int64_t rounded = (magnitude * 10'000 + 32'768) / 65'536;
-  text::ShortString text;
-  if (value < 0) text.Append('-');
-  text.Append(DecimalText(static_cast<std::uint64_t>(rounded / 10'000)).view());
-  text.Append('.');
+  if (value < 0) chars_[length_++] = '-';
+  const DecimalText whole(static_cast<std::uint64_t>(rounded / 10'000));
+  for (char c : whole.view()) chars_[length_++] = c;
+  chars_[length_++] = '.';
   const auto decimals = static_cast<std::uint64_t>(rounded % 10'000);
   for (std::uint64_t place = 1'000; place != 0; place /= 10) {
-    text.Append(static_cast<char>('0' + decimals / place % 10));
+    chars_[length_++] = static_cast<char>('0' + decimals / place % 10);
   }
-  return text;
 }
 
-void WriteClassificationLines(platform::Platform& platform, Line& line, const Classification& c) {
-  if (!c.Read(Step::kMacStyle)) return;
-  const std::uint16_t macStyle = c.macStyle.value;
-  WriteOffsetColumn(line, c.macStyle.offset);
-  line.Text("'head' table 'macStyle': hex ")
-      .Hex<4>(macStyle)
-      .Text(" = ")
-      .Text(MacStyleWord(macStyle));
-  line.WriteTo(platform);
+namespace {
 
-  if (!c.Read(Step::kUsWeightClass)) return;
-  const std::uint16_t weight = c.usWeightClass.value;
-  WriteOffsetColumn(line, c.usWeightClass.offset);
-  line.Text("'OS/2' table 'usWeightClass': decimal ")
-      .Decimal(weight)
-      .Text(" = ")
-      .Text(WeightClassName(weight));
-  line.WriteTo(platform);
-
-  if (!c.Read(Step::kUsWidthClass)) return;
-  const std::uint16_t width = c.usWidthClass.value;
-  WriteOffsetColumn(line, c.usWidthClass.offset);
-  line.Text("'OS/2' table 'usWidthClass': decimal ")
-      .Decimal(width)
-      .Text(" = ")
-      .Text(WidthClassName(width));
-  line.WriteTo(platform);
-
-  if (!c.Read(Step::kSFamilyClass)) return;
-  const std::uint16_t familyClass = c.sFamilyClass.value;
-  const auto classByte = static_cast<std::uint8_t>(familyClass >> 8);
-  const auto subclassByte = static_cast<std::uint8_t>(familyClass & 0xFF);
-  WriteOffsetColumn(line, c.sFamilyClass.offset);
-  line.Text("'OS/2' table 'sFamilyClass': decimal ").Decimal(familyClass);
+// Ends the line and starts the next under its text.
+Line& Below(platform::Platform& platform, Line& line) {
   line.WriteTo(platform);
   ContinuationIndent(line);
-  line.Text("Family class ")
+  return line;
+}
+
+void MacStyleText(platform::Platform&, Line& line, const Classification& c) {
+  const std::uint16_t macStyle = c.macStyle.value;
+  line.Text("hex ").Hex<4>(macStyle).Text(" = ").Text(MacStyleWord(macStyle));
+}
+
+void WeightClassText(platform::Platform&, Line& line, const Classification& c) {
+  const std::uint16_t weight = c.usWeightClass.value;
+  line.Text("decimal ").Decimal(weight).Text(" = ").Text(WeightClassName(weight));
+}
+
+void WidthClassText(platform::Platform&, Line& line, const Classification& c) {
+  const std::uint16_t width = c.usWidthClass.value;
+  line.Text("decimal ").Decimal(width).Text(" = ").Text(WidthClassName(width));
+}
+
+void FamilyClassText(platform::Platform& platform, Line& line, const Classification& c) {
+  const std::uint16_t familyClass = c.sFamilyClass.value;
+  const auto classByte = static_cast<std::uint8_t>(familyClass >> 8);
+  line.Text("decimal ").Decimal(familyClass);
+  Below(platform, line)
+      .Text("Family class ")
       .Decimal(classByte)
       .Text(" (")
       .Text(FamilyClassName(classByte))
       .Text("), family subclass: ")
-      .Decimal(subclassByte);
-  line.WriteTo(platform);
+      .Decimal(familyClass & 0xFFu);
 }
 
-void WritePanoseAndPostLines(platform::Platform& platform, Line& line, const Classification& c) {
-  if (!c.Read(Step::kPanose)) return;
+void PanoseText(platform::Platform& platform, Line& line, const Classification& c) {
   const auto& panose = c.panose.value;
-  WriteOffsetColumn(line, c.panose.offset);
-  line.Text("'OS/2' table 'Panose': decimal");
+  line.Text("decimal");
   for (std::uint8_t digit : panose) line.Text(" ").Decimal(digit);
-  line.WriteTo(platform);
-  ContinuationIndent(line);
-  line.Text("FamilyType = ").Text(PanoseFamilyTypeName(panose[0]));
-  line.WriteTo(platform);
-  ContinuationIndent(line);
-  line.Text("SerifStyle = ").Text(PanoseSerifStyleName(panose[1]));
-  line.WriteTo(platform);
-  ContinuationIndent(line);
-  line.Text("Weight = ").Text(PanoseWeightName(panose[2]));
-  line.WriteTo(platform);
-  ContinuationIndent(line);
-  line.Text("Proportional-spaced = ").Text(panose[3] == kProportionMonospaced ? "false" : "true");
-  line.WriteTo(platform);
+  Below(platform, line).Text("FamilyType = ").Text(PanoseFamilyTypeName(panose[0]));
+  Below(platform, line).Text("SerifStyle = ").Text(PanoseSerifStyleName(panose[1]));
+  Below(platform, line).Text("Weight = ").Text(PanoseWeightName(panose[2]));
+  Below(platform, line)
+      .Text("Proportional-spaced = ")
+      .Text(PanoseProportional(panose[3]) ? "true" : "false");
+}
 
-  if (!c.Read(Step::kFsSelection)) return;
+void SelectionText(platform::Platform& platform, Line& line, const Classification& c) {
   const std::uint16_t selection = c.fsSelection.value;
-  WriteOffsetColumn(line, c.fsSelection.offset);
-  line.Text("'OS/2' table 'fsSelection': hex ").Hex<4>(selection);
-  line.WriteTo(platform);
-  ContinuationIndent(line);
-  const text::ShortString attributes = SelectionAttributes(selection);
-  if (attributes.empty()) {
-    line.Text("No attributes");
-  } else {
-    line.Text("Attributes = ").Text(attributes.view());
+  line.Text("hex ").Hex<4>(selection);
+  Below(platform, line);
+  bool any = false;
+  ForEachSelectionWord(selection, [&](std::string_view word) {
+    line.Text(any ? ", " : "Attributes = ").Text(word);
+    any = true;
+  });
+  if (!any) line.Text("No attributes");
+}
+
+void ItalicAngleText(platform::Platform&, Line& line, const Classification& c) {
+  line.Text("decimal ").Text(FixedPointText(c.italicAngle.value).view());
+}
+
+void FixedPitchText(platform::Platform&, Line& line, const Classification& c) {
+  line.Text(FixedPitchWord(c.isFixedPitch.value));
+}
+
+}  // namespace
+
+const std::array<ShownField, 8> kShownFields = {{
+    {Step::kMacStyle, "head", "macStyle", [](const Classification& c) { return c.macStyle.offset; },
+     MacStyleText},
+    {Step::kUsWeightClass, "OS/2", "usWeightClass",
+     [](const Classification& c) { return c.usWeightClass.offset; }, WeightClassText},
+    {Step::kUsWidthClass, "OS/2", "usWidthClass",
+     [](const Classification& c) { return c.usWidthClass.offset; }, WidthClassText},
+    {Step::kSFamilyClass, "OS/2", "sFamilyClass",
+     [](const Classification& c) { return c.sFamilyClass.offset; }, FamilyClassText},
+    {Step::kPanose, "OS/2", "Panose", [](const Classification& c) { return c.panose.offset; },
+     PanoseText},
+    {Step::kFsSelection, "OS/2", "fsSelection",
+     [](const Classification& c) { return c.fsSelection.offset; }, SelectionText},
+    {Step::kItalicAngle, "post", "italicAngle",
+     [](const Classification& c) { return c.italicAngle.offset; }, ItalicAngleText},
+    {Step::kIsFixedPitch, "post", "isFixedPitch",
+     [](const Classification& c) { return c.isFixedPitch.offset; }, FixedPitchText},
+}};
+
+void WriteFieldLines(platform::Platform& platform, Line& line, const Classification& c) {
+  for (const ShownField& field : kShownFields) {
+    if (!c.Read(field.step)) return;
+    WriteOffsetColumn(line, field.offset(c));
+    line.Text("'").Text(field.table).Text("' table '").Text(field.name).Text("': ");
+    field.text(platform, line, c);
+    line.WriteTo(platform);
   }
-  line.WriteTo(platform);
-
-  if (!c.Read(Step::kItalicAngle)) return;
-  WriteOffsetColumn(line, c.italicAngle.offset);
-  line.Text("'post' table 'italicAngle': decimal ")
-      .Text(FixedPointText(c.italicAngle.value).view());
-  line.WriteTo(platform);
-
-  if (!c.Read(Step::kIsFixedPitch)) return;
-  WriteOffsetColumn(line, c.isFixedPitch.offset);
-  line.Text("'post' table 'isFixedPitch': ").Text(c.isFixedPitch.value != 0 ? "true" : "false");
-  line.WriteTo(platform);
 }
 
 }  // namespace fontskim::report

@@ -11,8 +11,7 @@ void WriteReport(platform::Platform& platform, Report& report,
   if (!classification.Read(truetype::Step::kHeadTable)) return;
   DecodeNames(classification, platform.LocaleIsUtf8(), report.names);
   WriteHeading(platform, report.line, shownFileName, report.names, face);
-  WriteClassificationLines(platform, report.line, classification);
-  WritePanoseAndPostLines(platform, report.line, classification);
+  WriteFieldLines(platform, report.line, classification);
 }
 
 }  // namespace fontskim::report
