@@ -10,7 +10,6 @@ namespace {
 
 using image::FontImage;
 using image::ImageAddress;
-using image::ReadBytes;
 
 std::uint32_t RecordTag(std::span<const unsigned char> record) {
   return image::BigEndian32(record, 0);
