@@ -45,8 +45,12 @@ inline Outcome RunFiles(std::vector<std::string> args, const Files& files,
   platform::FakePlatform platform(std::move(options));
   for (const auto& [name, file] : files) platform.AddFile(name, file);
   const frontend::RunResult result = frontend::RunInProcess(platform);
-  return {result.exitCode, result.console, result.report, platform.bothChannels(),
-          platform.bytesDelivered(), platform.peakBufferBytes()};
+  return {result.exitCode,
+          result.console,
+          result.report,
+          platform.bothChannels(),
+          platform.bytesDelivered(),
+          platform.peakBufferBytes()};
 }
 
 inline void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {

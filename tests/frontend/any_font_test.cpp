@@ -22,7 +22,7 @@ namespace {
 using platform::FakeFile;
 using platform::FakeOptions;
 
-constexpr std::uint32_t kMiB = 1024 * 1024;
+constexpr std::size_t kMiB = std::size_t{1024} * 1024;
 
 const std::vector<std::string> kUsageLines = {
     "   FONTSKIM requires a single argument giving the name of a file containing a",
@@ -34,6 +34,10 @@ const std::vector<std::string> kUsageLines = {
     "shown.",
     "   The output may be redirected to a file."};
 const std::string kUsage = CrLf(kUsageLines);
+const std::string kAnyFontHelp =
+    "  --any-font  report any TrueType or OpenType font, collection or large file";
+const std::string kJsonHelp =
+    "  --json      write each font face as one line of JSON on standard output";
 
 // --any-font on one regular file.
 Outcome RunAnyFont(const std::string& bytes, const std::string& name = "font.ttf",
@@ -224,10 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Banner(),
                     kUsage + CrLf({"", "Usage: fontskim FILE",
                                    "       fontskim [--any-font] [--json] [--] FILE...",
-                                   "  --any-font  report any TrueType or OpenType font, "
-                                   "collection or large file",
-                                   "  --json      write each font face as one line of JSON on "
-                                   "standard output"})}),
+                                   kAnyFontHelp, kJsonHelp})}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- each kind of file ---------------------------------------------------------------------
@@ -669,7 +670,7 @@ TEST(FieldCut, ANameCutByTheEndShowsItsWholeUnits) {
       .Set("name", NameTable({{1, Utf16("Family")}, {2, Utf16("Style")}, {4, Utf16("Fullname")}}));
   const std::string built = font.Build();
   // "Fullname" is the last string: its last unit cut in half.
-  const std::size_t end = font.OffsetOf("name") + 6 + 3 * 12 + 2 * (6 + 5 + 8) - 1;
+  const std::size_t end = font.OffsetOf("name") + std::size_t{6 + 3 * 12 + 2 * (6 + 5 + 8) - 1};
   auto result = RunAnyFont(built.substr(0, end));
   EXPECT_EQ(result.exitCode, 0) << result.console;
   const std::string report = result.report;

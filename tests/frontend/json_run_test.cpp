@@ -21,6 +21,9 @@ namespace {
 using platform::FakeFile;
 using platform::FakeOptions;
 
+// The most a file that is not regular may bring.
+constexpr std::size_t kStreamLimit = std::size_t{64} * 1024 * 1024;
+
 std::string N(std::uint64_t value) {
   return std::to_string(value);
 }
@@ -230,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClassicCase{"OneByteOverTheClassicLimit", StandardFont(), 650'001,
                     R"({"code":10002,"message":"The file is too large for FONTSKIM to process."})"},
         ClassicCase{
-            "FarOverTheClassicLimit", StandardFont(), 64 * 1024 * 1024 + 1,
+            "FarOverTheClassicLimit", StandardFont(), kStreamLimit + 1,
             R"({"code":10002,"message":"The file is too large for FONTSKIM to process."})"}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -412,12 +415,12 @@ TEST(FileError, AMissingFileIsFileNotFound) {
 }
 
 TEST(FileError, AStreamOver64MiBIsTooLargeAndOneOf64MiBIsRead) {
-  auto over = RunFiles({"--json", "pipe"}, {{"pipe", Stream(FontPaddedTo(64 * 1024 * 1024 + 1))}});
+  auto over = RunFiles({"--json", "pipe"}, {{"pipe", Stream(FontPaddedTo(kStreamLimit + 1))}});
   EXPECT_EQ(over.exitCode, 1);
   EXPECT_EQ(over.console, "");
   EXPECT_EQ(over.report, FileErrorLine("pipe", kTooLargeError));
 
-  auto at = RunFiles({"--json", "pipe"}, {{"pipe", Stream(FontPaddedTo(64 * 1024 * 1024))}});
+  auto at = RunFiles({"--json", "pipe"}, {{"pipe", Stream(FontPaddedTo(kStreamLimit))}});
   EXPECT_EQ(at.exitCode, 0);
   EXPECT_EQ(
       at.report,
