@@ -108,12 +108,10 @@ constexpr BannerText kAsciiBanner = MakeBanner(kAsciiFrame);
 
 // Text the user asked for goes where a report goes, so it can be piped and kept; a failed write
 // of it is reported as a report's.
-int AnswerOnReportOut(platform::Platform& platform, report::Line& line,
+int AnswerOnReportOut(platform::Platform& platform, report::Lines& out,
                       std::span<const std::string_view> lines) {
-  for (std::string_view text : lines) {
-    line.Text(text);
-    line.WriteTo(platform);
-  }
+  for (std::string_view text : lines) out.Text(text).End();
+  out.Send(platform);
   return StopRun(platform, 0);
 }
 
@@ -155,7 +153,7 @@ int RunFontskim(Program& program) {
   }
   WriteBanner(platform);
   if (const auto answer = OptionAnswer(platform); !answer.empty()) {
-    return AnswerOnReportOut(platform, program.report.line, answer);
+    return AnswerOnReportOut(platform, program.report.lines, answer);
   }
   if (!CheckArguments(program.frontEnd, platform)) return ShowUsage(platform);
   if (const LoadStatus status = LoadFont(program); status != kLoaded) {

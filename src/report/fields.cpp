@@ -118,32 +118,31 @@ FixedPointText::FixedPointText(std::uint32_t raw) {
 namespace {
 
 // Ends the line and starts the next under its text.
-Line& Below(platform::Platform& platform, Line& line) {
-  line.WriteTo(platform);
-  ContinuationIndent(line);
-  return line;
+Lines& Below(Lines& lines) {
+  ContinuationIndent(lines.End());
+  return lines;
 }
 
-void MacStyleText(platform::Platform&, Line& line, const Classification& c) {
+void MacStyleText(Lines& line, const Classification& c) {
   const std::uint16_t macStyle = c.macStyle.value;
   line.Text("hex ").Hex<4>(macStyle).Text(" = ").Text(MacStyleWord(macStyle));
 }
 
-void WeightClassText(platform::Platform&, Line& line, const Classification& c) {
+void WeightClassText(Lines& line, const Classification& c) {
   const std::uint16_t weight = c.usWeightClass.value;
   line.Text("decimal ").Decimal(weight).Text(" = ").Text(WeightClassName(weight));
 }
 
-void WidthClassText(platform::Platform&, Line& line, const Classification& c) {
+void WidthClassText(Lines& line, const Classification& c) {
   const std::uint16_t width = c.usWidthClass.value;
   line.Text("decimal ").Decimal(width).Text(" = ").Text(WidthClassName(width));
 }
 
-void FamilyClassText(platform::Platform& platform, Line& line, const Classification& c) {
+void FamilyClassText(Lines& line, const Classification& c) {
   const std::uint16_t familyClass = c.sFamilyClass.value;
   const auto classByte = static_cast<std::uint8_t>(familyClass >> 8);
   line.Text("decimal ").Decimal(familyClass);
-  Below(platform, line)
+  Below(line)
       .Text("Family class ")
       .Decimal(classByte)
       .Text(" (")
@@ -152,22 +151,20 @@ void FamilyClassText(platform::Platform& platform, Line& line, const Classificat
       .Decimal(familyClass & 0xFFu);
 }
 
-void PanoseText(platform::Platform& platform, Line& line, const Classification& c) {
+void PanoseText(Lines& line, const Classification& c) {
   const auto& panose = c.panose.value;
   line.Text("decimal");
   for (std::uint8_t digit : panose) line.Text(" ").Decimal(digit);
-  Below(platform, line).Text("FamilyType = ").Text(PanoseFamilyTypeName(panose[0]));
-  Below(platform, line).Text("SerifStyle = ").Text(PanoseSerifStyleName(panose[1]));
-  Below(platform, line).Text("Weight = ").Text(PanoseWeightName(panose[2]));
-  Below(platform, line)
-      .Text("Proportional-spaced = ")
-      .Text(PanoseProportional(panose[3]) ? "true" : "false");
+  Below(line).Text("FamilyType = ").Text(PanoseFamilyTypeName(panose[0]));
+  Below(line).Text("SerifStyle = ").Text(PanoseSerifStyleName(panose[1]));
+  Below(line).Text("Weight = ").Text(PanoseWeightName(panose[2]));
+  Below(line).Text("Proportional-spaced = ").Text(PanoseProportional(panose[3]) ? "true" : "false");
 }
 
-void SelectionText(platform::Platform& platform, Line& line, const Classification& c) {
+void SelectionText(Lines& line, const Classification& c) {
   const std::uint16_t selection = c.fsSelection.value;
   line.Text("hex ").Hex<4>(selection);
-  Below(platform, line);
+  Below(line);
   bool any = false;
   ForEachSelectionWord(selection, [&](std::string_view word) {
     line.Text(any ? ", " : "Attributes = ").Text(word);
@@ -176,11 +173,11 @@ void SelectionText(platform::Platform& platform, Line& line, const Classificatio
   if (!any) line.Text("No attributes");
 }
 
-void ItalicAngleText(platform::Platform&, Line& line, const Classification& c) {
+void ItalicAngleText(Lines& line, const Classification& c) {
   line.Text("decimal ").Text(FixedPointText(c.italicAngle.value).view());
 }
 
-void FixedPitchText(platform::Platform&, Line& line, const Classification& c) {
+void FixedPitchText(Lines& line, const Classification& c) {
   line.Text(FixedPitchWord(c.isFixedPitch.value));
 }
 
@@ -205,13 +202,13 @@ const std::array<ShownField, 8> kShownFields = {{
      [](const Classification& c) { return c.isFixedPitch.offset; }, FixedPitchText},
 }};
 
-void WriteFieldLines(platform::Platform& platform, Line& line, const Classification& c) {
+void WriteFieldLines(Lines& line, const Classification& c) {
   for (const ShownField& field : kShownFields) {
     if (!c.Read(field.step)) return;
     WriteOffsetColumn(line, field.offset(c));
     line.Text("'").Text(field.table).Text("' table '").Text(field.name).Text("': ");
-    field.text(platform, line, c);
-    line.WriteTo(platform);
+    field.text(line, c);
+    line.End();
   }
 }
 

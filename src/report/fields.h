@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "report/line.h"
+#include "report/lines.h"
 #include "truetype/classification.h"
 
 namespace fontskim::report {
@@ -21,14 +21,14 @@ struct ShownField {
   std::uint64_t (*offset)(const truetype::Classification& c);
   // Writes the first line's text after its label and any lines below it, all but the last
   // line's end.
-  void (*text)(platform::Platform& platform, Line& line, const truetype::Classification& c);
+  void (*text)(Lines& lines, const truetype::Classification& c);
 };
 
 // Every field the report shows, in its order.
 extern const std::array<ShownField, 8> kShownFields;
 
 // Every field line, as far as the fields were read.
-void WriteFieldLines(platform::Platform& platform, Line& line, const truetype::Classification& c);
+void WriteFieldLines(Lines& lines, const truetype::Classification& c);
 
 std::string_view MacStyleWord(std::uint16_t macStyle);
 std::string_view WeightClassName(std::uint16_t usWeightClass);

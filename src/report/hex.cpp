@@ -2,12 +2,12 @@
 
 namespace fontskim::report {
 
-void WriteOffsetColumn(Line& line, std::uint64_t fieldOffset) {
+void WriteOffsetColumn(Lines& line, std::uint64_t fieldOffset) {
   // Every table starts below 4 GiB, as its 32-bit directory offset says.
   line.Text("[").Hex<8>(static_cast<std::uint32_t>(fieldOffset)).Text("] ");
 }
 
-void ContinuationIndent(Line& line) {
+void ContinuationIndent(Lines& line) {
   line.Text(std::string_view("           ", kOffsetColumnWidth));
 }
 

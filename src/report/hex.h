@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "report/line.h"
+#include "report/lines.h"
 
 namespace fontskim::report {
 
@@ -11,7 +11,7 @@ namespace fontskim::report {
 inline constexpr std::size_t kOffsetColumnWidth = 11;
 
 // The field's offset from the start of the file, as the line's first 11 characters.
-void WriteOffsetColumn(Line& line, std::uint64_t fieldOffset);
-void ContinuationIndent(Line& line);
+void WriteOffsetColumn(Lines& line, std::uint64_t fieldOffset);
+void ContinuationIndent(Lines& line);
 
 }  // namespace fontskim::report

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "report/fields.h"
-#include "report/name_text.h"
 #include "text/decimal_text.h"
 #include "text/safe_text.h"
+#include "text/unicode.h"
 #include "truetype/load_status.h"
 
 namespace fontskim::report {
@@ -25,7 +26,15 @@ class JsonLine {
 
   // Punctuation, numbers and literals: text that needs no escape.
   JsonLine& Raw(std::string_view text) {
-    for (char c : text) Put(c);
+    while (text.size() > chars_.size() - length_) {
+      const std::size_t room = chars_.size() - length_;
+      std::memcpy(chars_.data() + length_, text.data(), room);
+      length_ += room;
+      text.remove_prefix(room);
+      Flush();
+    }
+    if (!text.empty()) std::memcpy(chars_.data() + length_, text.data(), text.size());
+    length_ += text.size();
     return *this;
   }
   JsonLine& Number(std::uint64_t value) { return Raw(text::DecimalText(value).view()); }
@@ -36,7 +45,9 @@ class JsonLine {
   JsonLine& String(std::string_view bytes) {
     Raw("\"");
     while (!bytes.empty()) {
-      const text::Utf8Sequence sequence = text::WellFormedSequence(bytes);
+      bytes.remove_prefix(Plain(bytes));
+      if (bytes.empty()) break;
+      const text::Decoded sequence = text::WellFormedSequence(bytes);
       Character(sequence.length == 0 ? kReplacement : sequence.character);
       bytes.remove_prefix(sequence.length == 0 ? 1 : sequence.length);
     }
@@ -45,9 +56,14 @@ class JsonLine {
   // A string of UTF-16 units; a surrogate without its partner is U+FFFD.
   JsonLine& String(std::u16string_view units) {
     Raw("\"");
-    ForEachCharacter(units, [this](char32_t c) {
-      Character(IsHighSurrogate(c) || IsLowSurrogate(c) ? kReplacement : c);
-    });
+    while (!units.empty()) {
+      units.remove_prefix(Plain(units));
+      if (units.empty()) break;
+      const text::Decoded decoded = text::FirstUtf16Character(units);
+      const char32_t c = decoded.character;
+      Character(text::IsHighSurrogate(c) || text::IsLowSurrogate(c) ? kReplacement : c);
+      units.remove_prefix(decoded.length);
+    }
     return Raw("\"");
   }
 
@@ -66,6 +82,18 @@ class JsonLine {
     if (length_ == chars_.size()) Flush();
     chars_[length_++] = c;
   }
+  // Writes the run of printable ASCII that needs no escape at the start of units (bytes or
+  // UTF-16 units), most of every string; answers how many it took.
+  template <class Char>
+  std::size_t Plain(std::basic_string_view<Char> units) {
+    std::size_t n = 0;
+    for (; n < units.size(); ++n) {
+      const std::uint32_t c = text::UnitValue(units[n]);
+      if (c - 0x20 >= 0x5F || c == '"' || c == '\\') break;
+      Put(static_cast<char>(c));
+    }
+    return n;
+  }
   void Flush() {
     if (length_ != 0) platform_.WriteReport({chars_.data(), length_});
     length_ = 0;
@@ -83,9 +111,8 @@ class JsonLine {
       Raw("\\u");
       for (int shift = 12; shift >= 0; shift -= 4) Put(kDigits[(c >> shift) & 0xF]);
     } else {
-      // Past the escapes above, the terminal-safe bytes of a character are its UTF-8.
       char bytes[4];
-      Raw({bytes, text::ShownBytes(c, true, bytes)});
+      Raw({bytes, text::EncodeUtf8(c, bytes)});
     }
   }
 

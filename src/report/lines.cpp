@@ -1,8 +1,8 @@
-#include "report/line.h"
+#include "report/lines.h"
 
 namespace fontskim::report {
 
-Line& Line::TextCut(std::string_view text) {
+Lines& Lines::TextCut(std::string_view text) {
   return Text(text.substr(0, Room()));
 }
 

@@ -1,4 +1,5 @@
-// One line of the report, built in place and handed to ReportOut in one write.
+// The lines of a report (or of an answer such as --help), built in place and handed to ReportOut
+// in one write.
 #pragma once
 
 #include <algorithm>
@@ -21,12 +22,14 @@ inline constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
 
 // The appends are small and many (a hundred a report), so they live here, where the compiler
 // can fit each to its text.
-class Line {
+class Lines {
  public:
-  // Room for a label, the longest shown name and the line end. Nothing longer is appended.
-  static constexpr std::size_t kCapacity = 32 + text::PlainText::kMaxBytes;
+  // Room for a whole report: the file name shown whole, the three names and some two thousand
+  // bytes of field lines. Nothing more is appended.
+  static constexpr std::size_t kCapacity =
+      text::PlainText::kMaxBytes + 3 * text::SafeText::kMaxBytes + 4096;
 
-  Line& Text(std::string_view text) {
+  Lines& Text(std::string_view text) {
     if (text.size() > Room()) return TextCut(text);
     // An empty text may have no data to copy from.
     if (text.empty()) return *this;
@@ -37,29 +40,35 @@ class Line {
   }
 
   // A number in decimal, without sign, leading zeros or separators.
-  Line& Decimal(std::uint64_t value) { return Text(text::DecimalText(value).view()); }
+  Lines& Decimal(std::uint64_t value) { return Text(text::DecimalText(value).view()); }
 
   // The low Digits × 4 bits of value as that many upper-case hex digits, leading zeros kept.
   template <std::size_t Digits>
-  Line& Hex(std::uint32_t value) {
+  Lines& Hex(std::uint32_t value) {
     static_assert(Digits >= 1 && Digits <= 8);
     std::array<char, Digits> text;
     for (std::size_t i = Digits; i-- > 0; value >>= 4) text[i] = kHexDigits[value & 0x0F];
     return Text({text.data(), Digits});
   }
 
-  // Ends the line with CR LF, writes it to ReportOut in one call and starts the next.
-  void WriteTo(platform::Platform& platform) {
+  // Ends the line with CR LF; the next line starts after it.
+  Lines& End() {
     std::memcpy(chars_.data() + length_, platform::kLineEnd.data(), platform::kLineEnd.size());
-    platform.WriteReport({chars_.data(), length_ + platform::kLineEnd.size()});
+    length_ += platform::kLineEnd.size();
+    return *this;
+  }
+
+  // Hands every line ended so far to ReportOut in one write, and starts afresh.
+  void Send(platform::Platform& platform) {
+    if (length_ != 0) platform.WriteReport({chars_.data(), length_});
     length_ = 0;
   }
 
  private:
-  // What may still be appended: the line end always has room.
+  // What may still be appended: a line end always has room.
   std::size_t Room() const { return kCapacity - platform::kLineEnd.size() - length_; }
   // Appends what fits of a text longer than the room left.
-  Line& TextCut(std::string_view text);
+  Lines& TextCut(std::string_view text);
 
   std::array<char, kCapacity> chars_;
   std::size_t length_ = 0;

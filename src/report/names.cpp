@@ -5,10 +5,8 @@
 namespace fontskim::report {
 namespace {
 
-void WriteLine(platform::Platform& platform, Line& line, std::string_view label,
-               std::string_view value = {}) {
-  line.Text(label).Text(value);
-  line.WriteTo(platform);
+void WriteLine(Lines& lines, std::string_view label, std::string_view value = {}) {
+  lines.Text(label).Text(value).End();
 }
 
 }  // namespace
@@ -19,21 +17,19 @@ void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names
   DecodeName(c.fullName.view(), utf8, names.fullName);
 }
 
-void WriteHeading(platform::Platform& platform, Line& line, std::string_view fileName,
-                  const ShownNames& names, const std::optional<FaceNumber>& face) {
-  WriteLine(platform, line, "File name:        ", fileName);
+void WriteHeading(Lines& lines, std::string_view fileName, const ShownNames& names,
+                  const std::optional<FaceNumber>& face) {
+  WriteLine(lines, "File name:        ", fileName);
   if (face) {
-    line.Text("Face:             ").Decimal(face->number).Text(" of ").Decimal(face->of);
-    line.WriteTo(platform);
+    lines.Text("Face:             ").Decimal(face->number).Text(" of ").Decimal(face->of).End();
   }
-  WriteLine(platform, line, "Font family name: ", names.familyName.view());
-  WriteLine(platform, line, "Style name:       ", names.styleName.view());
-  WriteLine(platform, line, "Full font name:   ", names.fullName.view());
-  WriteLine(platform, line, "");
-  WriteLine(platform, line,
-            "The hex number in brackets at the beginning of the line is the offset of the");
-  WriteLine(platform, line, "field from the beginning of the font file.");
-  WriteLine(platform, line, "");
+  WriteLine(lines, "Font family name: ", names.familyName.view());
+  WriteLine(lines, "Style name:       ", names.styleName.view());
+  WriteLine(lines, "Full font name:   ", names.fullName.view());
+  WriteLine(lines, "");
+  WriteLine(lines, "The hex number in brackets at the beginning of the line is the offset of the");
+  WriteLine(lines, "field from the beginning of the font file.");
+  WriteLine(lines, "");
 }
 
 }  // namespace fontskim::report

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "report/line.h"
+#include "report/lines.h"
 #include "report/name_text.h"
 #include "truetype/classification.h"
 
@@ -24,7 +24,7 @@ void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names
 struct FaceNumber;
 
 // The eight heading lines, and a face's line after the first; fileName is already safe text.
-void WriteHeading(platform::Platform& platform, Line& line, std::string_view fileName,
-                  const ShownNames& names, const std::optional<FaceNumber>& face);
+void WriteHeading(Lines& lines, std::string_view fileName, const ShownNames& names,
+                  const std::optional<FaceNumber>& face);
 
 }  // namespace fontskim::report

@@ -10,8 +10,9 @@ void WriteReport(platform::Platform& platform, Report& report,
   // The heading comes once the 'head' table is found.
   if (!classification.Read(truetype::Step::kHeadTable)) return;
   DecodeNames(classification, platform.LocaleIsUtf8(), report.names);
-  WriteHeading(platform, report.line, shownFileName, report.names, face);
-  WriteFieldLines(platform, report.line, classification);
+  WriteHeading(report.lines, shownFileName, report.names, face);
+  WriteFieldLines(report.lines, classification);
+  report.lines.Send(platform);
 }
 
 }  // namespace fontskim::report

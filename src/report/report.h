@@ -6,16 +6,16 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "report/line.h"
+#include "report/lines.h"
 #include "report/names.h"
 #include "truetype/classification.h"
 
 namespace fontskim::report {
 
-// The report's state: the names as shown, and the line being built.
+// The report's state: the names as shown, and the lines being built.
 struct Report {
   ShownNames names;
-  Line line;
+  Lines lines;
 };
 
 // Which face of a collection a report is of: number counts from 1, of the count stored.
@@ -24,9 +24,9 @@ struct FaceNumber {
   std::uint32_t of;
 };
 
-// Writes exactly the lines before the reader's failure (none when 'head' was not found). A face
-// of a collection has its Face line after the first. A failed write does not shorten it:
-// ReportOut keeps the failure for the stop.
+// Writes exactly the lines before the reader's failure (none when 'head' was not found), in one
+// write. A face of a collection has its Face line after the first. A failed write does not
+// shorten it: ReportOut keeps the failure for the stop.
 void WriteReport(platform::Platform& platform, Report& report,
                  const truetype::Classification& classification, std::string_view shownFileName,
                  std::optional<FaceNumber> face = std::nullopt);

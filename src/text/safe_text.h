@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "text/unicode.h"
+
 namespace fontskim::text {
 
 // Stands for a byte or a unit that is no character: shown as "?".
@@ -29,15 +31,6 @@ constexpr bool ReordersText(char32_t c) {
 // UTF-8 locale every other character is its UTF-8; in any other one a character up to U+00FF is
 // its one byte and a higher one "?".
 std::size_t ShownBytes(char32_t character, bool utf8, char* out);
-
-// The length of the well-formed UTF-8 sequence that starts bytes (Unicode's table: no overlong
-// form, no surrogate, nothing above U+10FFFF) and its character; length 0 when the first byte
-// starts none.
-struct Utf8Sequence {
-  std::size_t length;
-  char32_t character;
-};
-Utf8Sequence WellFormedSequence(std::string_view bytes);
 
 // At most MaxCharacters characters in at most MaxBytes bytes, held whole: never cut inside a
 // character. Characters past either limit are dropped.
@@ -82,9 +75,22 @@ class BasicSafeText {
         bytes.remove_prefix(1);
         continue;
       }
-      const Utf8Sequence sequence = WellFormedSequence(bytes);
+      const Decoded sequence = WellFormedSequence(bytes);
       Append(sequence.length == 0 ? kNotACharacter : sequence.character, true);
       bytes.remove_prefix(sequence.length == 0 ? 1 : sequence.length);
+    }
+  }
+  // Appends the characters of UTF-16 units as FirstUtf16Character reads them; a surrogate
+  // without its partner is no character.
+  void AppendUtf16(std::u16string_view units, bool utf8) {
+    while (!units.empty() && characters_ < kMaxCharacters) {
+      // A run of printable ASCII, most of every name, goes in one piece.
+      const std::size_t run = AppendPrintable(units);
+      units.remove_prefix(run);
+      if (run != 0) continue;
+      const Decoded decoded = FirstUtf16Character(units);
+      Append(decoded.character, utf8);
+      units.remove_prefix(decoded.length);
     }
   }
   void Clear() { length_ = characters_ = 0; }
@@ -102,16 +108,17 @@ class BasicSafeText {
 
  private:
   // Appends the printable ASCII that bytes starts with, as far as there is room; answers how
-  // many bytes it took.
-  std::size_t AppendPrintable(std::string_view bytes) {
+  // many it took.
+  template <class Char>
+  std::size_t AppendPrintable(std::basic_string_view<Char> bytes) {
     const std::size_t at = length_;
     const std::size_t limit =
         std::min({bytes.size(), kMaxCharacters - characters_, kMaxBytes - at});
     std::size_t n = 0;
-    while (n < limit && static_cast<unsigned char>(bytes[n] - 0x20) < 0x5F) ++n;
+    while (n < limit && UnitValue(bytes[n]) - 0x20 < 0x5F) ++n;
     length_ = at + n;
     characters_ += n;
-    std::memcpy(bytes_.data() + at, bytes.data(), n);
+    for (std::size_t i = 0; i < n; ++i) bytes_[at + i] = static_cast<char>(bytes[i]);
     return n;
   }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,19 +109,19 @@ TEST(WriteReport, WritesExactlyTheLinesBeforeTheFailure) {
   }
 }
 
-// A line holds the longest shown name with its label; what would not fit is cut, and the line
-// end always has its room.
-TEST(Line, IsCutBeforeItsEndNeverAfter) {
-  const std::size_t room = report::Line::kCapacity - 2;
+// The lines hold a whole report with the longest shown file name and names; what would not fit
+// is cut, and a line end always has its room.
+TEST(Lines, AreCutBeforeTheirEndNeverAfter) {
+  const std::size_t room = report::Lines::kCapacity - 2;
   for (std::size_t size : {room - 1, room, room + 1}) {
     platform::FakePlatform platform;
-    report::Line line;
-    line.Text(std::string(size, 'x'));
-    line.WriteTo(platform);
+    auto lines = std::make_unique<report::Lines>();
+    lines->Text(std::string(size, 'x')).End().Send(platform);
     platform.CloseReport();
     EXPECT_EQ(platform.report(), std::string(std::min(size, room), 'x') + "\r\n") << size;
   }
-  static_assert(report::Line::kCapacity >= 18 + text::SafeText::kMaxBytes + 2);
+  static_assert(report::Lines::kCapacity >=
+                18 + text::PlainText::kMaxBytes + 3 * (18 + text::SafeText::kMaxBytes) + 2048);
 }
 
 TEST(WriteReport, ShowsTheNamesForTheLocale) {
