@@ -59,6 +59,10 @@ constexpr std::array<std::string_view, 12> kPanoseWeightNames = {
 
 constexpr std::uint8_t kProportionMonospaced = 9;
 
+// A line's end and the indent of the line that goes on under its text.
+constexpr std::string_view kBelow = "\r\n           ";
+static_assert(kBelow.size() == 2 + kOffsetColumnWidth);
+
 }  // namespace
 
 std::string_view MacStyleWord(std::uint16_t macStyle) {
@@ -117,10 +121,9 @@ FixedPointText::FixedPointText(std::uint32_t raw) {
 
 namespace {
 
-// Ends the line and starts the next under its text.
+// Ends the line and starts the next under its text, in one piece.
 Lines& Below(Lines& lines) {
-  ContinuationIndent(lines.End());
-  return lines;
+  return lines.Text(kBelow);
 }
 
 void MacStyleText(Lines& line, const Classification& c) {

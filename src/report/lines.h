@@ -33,22 +33,38 @@ class Lines {
     if (text.size() > Room()) return TextCut(text);
     // An empty text may have no data to copy from.
     if (text.empty()) return *this;
+    // The length first: the bytes stored after it may alias it, the length read before them not.
+    const std::size_t at = length_;
+    length_ = at + text.size();
     // At the text's own size, so that a constant text is copied in place.
-    std::memcpy(chars_.data() + length_, text.data(), text.size());
-    length_ += text.size();
+    std::memcpy(chars_.data() + at, text.data(), text.size());
     return *this;
   }
 
-  // A number in decimal, without sign, leading zeros or separators.
-  Lines& Decimal(std::uint64_t value) { return Text(text::DecimalText(value).view()); }
+  // A number in decimal, without sign, leading zeros or separators, written in place.
+  Lines& Decimal(std::uint64_t value) {
+    std::size_t digits = 1;
+    for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
+    if (digits > Room()) return *this;
+    std::size_t at = length_ + digits;
+    length_ = at;
+    do {
+      chars_[--at] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    return *this;
+  }
 
-  // The low Digits × 4 bits of value as that many upper-case hex digits, leading zeros kept.
+  // The low Digits × 4 bits of value as that many upper-case hex digits, leading zeros kept,
+  // written in place.
   template <std::size_t Digits>
   Lines& Hex(std::uint32_t value) {
     static_assert(Digits >= 1 && Digits <= 8);
-    std::array<char, Digits> text;
-    for (std::size_t i = Digits; i-- > 0; value >>= 4) text[i] = kHexDigits[value & 0x0F];
-    return Text({text.data(), Digits});
+    if (Digits > Room()) return *this;
+    const std::size_t at = length_;
+    length_ = at + Digits;
+    for (std::size_t i = Digits; i-- > 0; value >>= 4) chars_[at + i] = kHexDigits[value & 0x0F];
+    return *this;
   }
 
   // Ends the line with CR LF; the next line starts after it.
