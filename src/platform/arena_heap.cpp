@@ -16,10 +16,6 @@ constexpr Address kArenaBase = 0x10000;
 // Every block starts on this boundary. 65,000 is a multiple of it, so full image blocks still
 // lie back to back.
 constexpr std::uint64_t kBlockAlignment = 8;
-// A run holds the image, the guard and two tables: room for their segments from the start, so
-// that obtaining a block seldom allocates.
-constexpr std::size_t kUsualSegments = 4;
-
 std::uint64_t AlignUp(std::uint64_t n, std::uint64_t alignment = kBlockAlignment) {
   return (n + alignment - 1) & ~(alignment - 1);
 }
@@ -29,9 +25,7 @@ std::uint64_t AlignUp(std::uint64_t n, std::uint64_t alignment = kBlockAlignment
 ArenaHeap::ArenaHeap(std::uint64_t allowance, std::uint64_t gapBetweenBlocks)
     : allowance_(allowance),
       gap_(gapBetweenBlocks),
-      page_(static_cast<std::uint64_t>(getpagesize())) {
-  segments_.reserve(kUsualSegments);
-}
+      page_(static_cast<std::uint64_t>(getpagesize())) {}
 
 ArenaHeap::~ArenaHeap() {
   GiveBackAll();
@@ -40,7 +34,7 @@ ArenaHeap::~ArenaHeap() {
 Address ArenaHeap::Obtain(std::uint64_t size) {
   const std::optional<std::uint64_t> start = Place(size);
   if (!start) return kNoAddress;
-  const Segment& segment = segments_.back();
+  const Segment& segment = Last();
   MarkUsable(segment.memory + (*start - segment.start), size);
   return kArenaBase + *start;
 }
@@ -50,7 +44,7 @@ Address ArenaHeap::ObtainZeroed(std::uint64_t size) {
   const std::optional<std::uint64_t> start = Place(size);
   if (!start) return kNoAddress;
   // Fresh anonymous pages read as zero; only what an earlier block may have written needs it.
-  const Segment& segment = segments_.back();
+  const Segment& segment = Last();
   unsigned char* bytes = segment.memory + (*start - segment.start);
   MarkDefined(bytes, size);
   if (*start < fresh) std::memset(bytes, 0, std::min(size, fresh - *start));
@@ -60,25 +54,25 @@ Address ArenaHeap::ObtainZeroed(std::uint64_t size) {
 std::optional<std::uint64_t> ArenaHeap::Place(std::uint64_t size) {
   if (size == 0 || size > LargestBlock()) return std::nullopt;
   std::uint64_t start = AlignUp(top_ == 0 ? 0 : top_ + gap_);
-  if (segments_.empty()) {
+  if (segmentCount_ == 0) {
     if (!StartSegment(start, size)) return std::nullopt;
   } else if (!Extend(start + size)) {
     // Its addresses begin past the last segment's, which maps a page beyond its last block: the
     // block does not seem to follow the one before it.
-    const Segment& last = segments_.back();
+    const Segment& last = Last();
     start = AlignUp(std::max(start, last.start + last.mapped), page_);
     if (!StartSegment(start, size)) return std::nullopt;
   }
   top_ = start + size;
   inUse_ += size;
-  segments_.back().inUse += size;
+  Last().inUse += size;
   peakInUse_ = std::max(peakInUse_, inUse_);
   everUsedTop_ = std::max(everUsedTop_, top_);
   return start;
 }
 
 bool ArenaHeap::Extend(std::uint64_t end) {
-  Segment& segment = segments_.back();
+  Segment& segment = Last();
   const std::uint64_t wanted = AlignUp(end - segment.start, page_) + page_;
   if (wanted <= segment.mapped) return true;
   // The guard's page splits the mapping, and nothing may follow the guard in it.
@@ -108,17 +102,18 @@ bool ArenaHeap::Extend(std::uint64_t end) {
 }
 
 bool ArenaHeap::StartSegment(std::uint64_t start, std::uint64_t size) {
+  if (segmentCount_ == kMostSegments) return false;
   const std::uint64_t mapped = AlignUp(size, page_) + page_;
   void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return false;
   auto* memory = static_cast<unsigned char*>(area);
   MarkNoAccess(memory, mapped);
-  segments_.push_back(Segment{start, memory, mapped, 0, false});
+  segments_[segmentCount_++] = Segment{start, memory, mapped, 0, false};
   return true;
 }
 
 ArenaHeap::Segment* ArenaHeap::SegmentOf(std::uint64_t offset) {
-  for (Segment& segment : segments_) {
+  for (Segment& segment : Segments()) {
     if (offset >= segment.start && offset - segment.start < segment.mapped) return &segment;
   }
   return nullptr;
@@ -151,10 +146,10 @@ unsigned char* ArenaHeap::Memory(Address block) {
 }
 
 void ArenaHeap::GuardAfter(Address block, std::uint64_t size) {
-  if (block < kArenaBase || guarded_ || segments_.empty()) return;
+  if (block < kArenaBase || guarded_ || segmentCount_ == 0) return;
   const std::uint64_t start = block - kArenaBase;
   const std::uint64_t end = start + size;
-  const Segment& segment = segments_.back();
+  const Segment& segment = Last();
   if (end != top_ || start < segment.start) return;
   const std::uint64_t endInSegment = end - segment.start;
   const std::uint64_t lastPage = AlignUp(endInSegment, page_);
@@ -176,12 +171,12 @@ void ArenaHeap::RemoveGuard() {
 }
 
 void ArenaHeap::GiveBackAll() {
-  for (const Segment& segment : segments_) {
+  for (const Segment& segment : Segments()) {
     // The checkers' marks outlive the mapping: memory mapped here later must not inherit them.
     MarkDefined(segment.memory, segment.mapped);
     munmap(segment.memory, segment.mapped);
   }
-  segments_.clear();
+  segmentCount_ = 0;
   guarded_.reset();
   top_ = 0;
   everUsedTop_ = 0;

@@ -5,9 +5,10 @@
 // rest as unreadable, and a guard can follow the topmost block.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "platform/platform.h"
 
@@ -74,7 +75,14 @@ class ArenaHeap {
   std::uint64_t allowance_;
   std::uint64_t gap_;
   std::uint64_t page_;
-  std::vector<Segment> segments_;  // in address order; blocks go into the last
+  // A run maps a few: the image, its guard, the tables. Fixed storage, so that the heap never
+  // allocates; a block that would need one more is refused, as the host would refuse it.
+  static constexpr std::size_t kMostSegments = 16;
+  Segment& Last() { return segments_[segmentCount_ - 1]; }
+  std::span<Segment> Segments() { return std::span(segments_).first(segmentCount_); }
+
+  std::array<Segment, kMostSegments> segments_{};  // in address order; blocks go into the last
+  std::size_t segmentCount_ = 0;
   std::uint64_t top_ = 0;          // offset of the first free byte
   std::uint64_t everUsedTop_ = 0;  // above it no block has been, so the memory is still zero
   std::uint64_t inUse_ = 0;

@@ -9,13 +9,26 @@ std::string_view ChosenLocale(const char* lcAll, const char* lcCtype, const char
   return "C";
 }
 
+namespace {
+
+// True when the zero-terminated entry begins with prefix; reads no further than where they part.
+bool StartsWith(const char* entry, std::string_view prefix) {
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (entry[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string_view ChosenLocale(const char* const* environment) {
   const char* values[3] = {nullptr, nullptr, nullptr};
   constexpr std::string_view kNames[3] = {"LC_ALL=", "LC_CTYPE=", "LANG="};
   for (; environment != nullptr && *environment != nullptr; ++environment) {
-    const std::string_view entry = *environment;
+    // Only names that begin with "L" can be one of them.
+    if (**environment != 'L') continue;
     for (std::size_t i = 0; i < 3; ++i) {
-      if (values[i] == nullptr && entry.starts_with(kNames[i])) {
+      if (values[i] == nullptr && StartsWith(*environment, kNames[i])) {
         values[i] = *environment + kNames[i].size();
       }
     }

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -157,12 +159,16 @@ void PosixPlatform::CloseFile(FileHandle file, LoadStatus& ioError) {
   ioError = CloseErrorNumber(close(file) == 0 ? 0 : errno);
 }
 
+// Straight from the host, in whole pages: pages never touched cost nothing, and no allocator has
+// to start up for the few buffers a run takes.
 void* PosixPlatform::ObtainBuffer(std::size_t size) {
-  return std::malloc(size);
+  void* buffer = mmap(nullptr, std::max<std::size_t>(size, 1), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return buffer == MAP_FAILED ? nullptr : buffer;
 }
 
-void PosixPlatform::ReturnBuffer(void* buffer, std::size_t) {
-  std::free(buffer);
+void PosixPlatform::ReturnBuffer(void* buffer, std::size_t size) {
+  munmap(buffer, std::max<std::size_t>(size, 1));
 }
 
 void PosixPlatform::Exit(int exitCode) {
