@@ -186,30 +186,50 @@ void FixedPitchText(Lines& line, const Classification& c) {
 
 }  // namespace
 
-const std::array<ShownField, 8> kShownFields = {{
-    {Step::kMacStyle, "head", "macStyle", [](const Classification& c) { return c.macStyle.offset; },
-     MacStyleText},
-    {Step::kUsWeightClass, "OS/2", "usWeightClass",
+constexpr std::array<ShownField, 8> kShownFields = {{
+    {Step::kMacStyle, "head", "macStyle", "'head' table 'macStyle': ",
+     [](const Classification& c) { return c.macStyle.offset; }, MacStyleText},
+    {Step::kUsWeightClass, "OS/2", "usWeightClass", "'OS/2' table 'usWeightClass': ",
      [](const Classification& c) { return c.usWeightClass.offset; }, WeightClassText},
-    {Step::kUsWidthClass, "OS/2", "usWidthClass",
+    {Step::kUsWidthClass, "OS/2", "usWidthClass", "'OS/2' table 'usWidthClass': ",
      [](const Classification& c) { return c.usWidthClass.offset; }, WidthClassText},
-    {Step::kSFamilyClass, "OS/2", "sFamilyClass",
+    {Step::kSFamilyClass, "OS/2", "sFamilyClass", "'OS/2' table 'sFamilyClass': ",
      [](const Classification& c) { return c.sFamilyClass.offset; }, FamilyClassText},
-    {Step::kPanose, "OS/2", "Panose", [](const Classification& c) { return c.panose.offset; },
-     PanoseText},
-    {Step::kFsSelection, "OS/2", "fsSelection",
+    {Step::kPanose, "OS/2", "Panose", "'OS/2' table 'Panose': ",
+     [](const Classification& c) { return c.panose.offset; }, PanoseText},
+    {Step::kFsSelection, "OS/2", "fsSelection", "'OS/2' table 'fsSelection': ",
      [](const Classification& c) { return c.fsSelection.offset; }, SelectionText},
-    {Step::kItalicAngle, "post", "italicAngle",
+    {Step::kItalicAngle, "post", "italicAngle", "'post' table 'italicAngle': ",
      [](const Classification& c) { return c.italicAngle.offset; }, ItalicAngleText},
-    {Step::kIsFixedPitch, "post", "isFixedPitch",
+    {Step::kIsFixedPitch, "post", "isFixedPitch", "'post' table 'isFixedPitch': ",
      [](const Classification& c) { return c.isFixedPitch.offset; }, FixedPitchText},
 }};
+
+namespace {
+
+// Each label is its table and its name as the line shows them, written once.
+constexpr bool LabelsMatch() {
+  for (const ShownField& field : kShownFields) {
+    const std::string_view label = field.label;
+    const std::size_t tableEnd = 1 + field.table.size();
+    if (label.substr(0, 1) != "'" || label.substr(1, field.table.size()) != field.table ||
+        label.substr(tableEnd, 9) != "' table '" ||
+        label.substr(tableEnd + 9, field.name.size()) != field.name ||
+        label.substr(tableEnd + 9 + field.name.size()) != "': ") {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(LabelsMatch());
+
+}  // namespace
 
 void WriteFieldLines(Lines& line, const Classification& c) {
   for (const ShownField& field : kShownFields) {
     if (!c.Read(field.step)) return;
     WriteOffsetColumn(line, field.offset(c));
-    line.Text("'").Text(field.table).Text("' table '").Text(field.name).Text("': ");
+    line.Text(field.label);
     field.text(line, c);
     line.End();
   }

@@ -18,6 +18,7 @@ struct ShownField {
   truetype::Step step;
   std::string_view table;  // "head", "OS/2" or "post"
   std::string_view name;
+  std::string_view label;  // "'table' table 'name': ", the text after the offset column
   std::uint64_t (*offset)(const truetype::Classification& c);
   // Writes the first line's text after its label and any lines below it, all but the last
   // line's end.
