@@ -10,6 +10,7 @@
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "text/unicode.h"
 
@@ -118,7 +119,11 @@ class BasicSafeText {
     while (n < limit && UnitValue(bytes[n]) - 0x20 < 0x5F) ++n;
     length_ = at + n;
     characters_ += n;
-    for (std::size_t i = 0; i < n; ++i) bytes_[at + i] = static_cast<char>(bytes[i]);
+    if constexpr (std::is_same_v<Char, char>) {
+      std::memcpy(bytes_.data() + at, bytes.data(), n);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) bytes_[at + i] = static_cast<char>(bytes[i]);
+    }
     return n;
   }
 
