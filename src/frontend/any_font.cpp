@@ -6,9 +6,9 @@
 #include <optional>
 #include <span>
 
-#include "frontend/driver.h"
 #include "frontend/messages.h"
 #include "frontend/stop.h"
+#include "frontend/texts.h"
 #include "platform/io_errors.h"
 #include "platform/text_out.h"
 #include "report/json.h"
