@@ -1,8 +1,11 @@
 // Writes the fuzzing seed corpus: small fonts made with the test font builder, one for each stage
 // a run can end at, so that the fuzzer starts from inputs that already reach deep into the
-// program; and file names, locales, pipes and failing writes that reach the paths around it.
-// Each is written in fontskim_fuzzer's layout (flags, argument length, argument, font).
+// program; and file names, locales, pipes and failing writes that reach the paths around it; and
+// the options that read every font over several FILEs and collections. Each is written in
+// fontskim_fuzzer's layout (flags, mode and argument length, the FILEs' header in the modes that
+// read every font, argument, fonts).
 // Usage: make_corpus DIR
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,19 +30,51 @@ constexpr unsigned Point(unsigned point) {
   return point << 5;
 }
 
+// The mode, above the argument's length.
+constexpr unsigned kAnyFont = 1U << 14;
+constexpr unsigned kJson = 2U << 14;
+constexpr unsigned kBoth = kAnyFont | kJson;
+
+// The FILEs' header of the modes that read every font.
+struct FilesHeader {
+  unsigned count = 1;
+  unsigned wrapped = 0;    // the FILE wrapped into a collection, from 1
+  unsigned wrapFaces = 0;  // its face count
+  bool separator = false;  // a "--" before the FILEs
+  bool hugeCount = false;  // the wrapper stores numFonts 0xFFFFFFFF
+  unsigned missing = 0;    // bit k: FILE k + 1 left out of the file system
+  bool jsonFirst = false;
+  bool twice = false;
+  std::array<std::size_t, 2> lengths = {0, 0};
+  std::array<unsigned, 3> faceOffsets = {0, 0, 0};
+};
+
 struct Seed {
   std::string name;
   std::string bytes;
   unsigned flags = kUtf8;
   std::string argument = "font.ttf";
+  unsigned mode = 0;  // 0: the classic run
+  FilesHeader files = {};
 };
 
+void Put16(std::string& bytes, std::size_t value) {
+  bytes += static_cast<char>(value >> 8 & 0xFF);
+  bytes += static_cast<char>(value & 0xFF);
+}
+
 std::string Framed(const Seed& seed) {
-  const std::size_t length = seed.argument.size();
   std::string input;
   input += static_cast<char>(seed.flags);
-  input += static_cast<char>(length >> 8 & 0xFF);
-  input += static_cast<char>(length & 0xFF);
+  Put16(input, seed.mode | seed.argument.size());
+  if (seed.mode != 0) {
+    const FilesHeader& f = seed.files;
+    input += static_cast<char>(f.count | f.wrapped << 2 | f.wrapFaces << 4 |
+                               (f.separator ? 0x40U : 0U) | (f.hugeCount ? 0x80U : 0U));
+    input += static_cast<char>(f.missing | (f.jsonFirst ? 8U : 0U) | (f.twice ? 0x10U : 0U));
+    for (std::size_t length : f.lengths) Put16(input, length);
+    for (unsigned offset : f.faceOffsets) Put16(input, offset);
+  }
   return input + seed.argument + seed.bytes;
 }
 
@@ -144,6 +179,192 @@ std::string MicrosoftOnly(const std::string& subtable) {
   return WithCmap(CmapTable({{1, 0, Format0Subtable(1)}, {3, 1, subtable}}));
 }
 
+// A FILE of a run that reads every font: its name, its bytes, whether the file system has it.
+struct FileSeed {
+  std::string name;
+  std::string bytes;
+  bool missing = false;
+};
+
+Seed EveryFont(std::string name, unsigned mode, const std::vector<FileSeed>& files,
+               FilesHeader header = {}, unsigned flags = kUtf8) {
+  Seed seed{std::move(name), "", flags, "", mode, header};
+  seed.files.count = static_cast<unsigned>(files.size());
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (k != 0) seed.argument += '\0';
+    seed.argument += files[k].name;
+    seed.bytes += files[k].bytes;
+    if (k < 2) seed.files.lengths[k] = files[k].bytes.size();
+    if (files[k].missing) seed.files.missing |= 1U << k;
+  }
+  return seed;
+}
+
+// UTF-16 units as a name's big-endian bytes, any unit at all.
+std::string Units(const std::vector<std::uint16_t>& units) {
+  Bytes bytes;
+  for (std::uint16_t unit : units) bytes.U16(unit);
+  return bytes;
+}
+
+void MoveDirectory(std::string& font, std::uint32_t by) {
+  const unsigned numTables = unsigned{static_cast<unsigned char>(font[4])} << 8 |
+                             unsigned{static_cast<unsigned char>(font[5])};
+  for (std::size_t r = 0; r < numTables; ++r) {
+    const std::size_t field = 12 + 16 * r + 8;
+    std::uint32_t offset = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      offset = offset << 8 | static_cast<unsigned char>(font[field + k]);
+    }
+    offset += by;
+    for (std::size_t k = 0; k < 4; ++k) {
+      font[field + k] = static_cast<char>(offset >> (24 - 8 * k) & 0xFF);
+    }
+  }
+}
+
+// A 'ttcf' collection of the fonts, each with its table offsets moved to where it lies; stored
+// is its numFonts, and extraOffsets are face offsets written after the fonts' own.
+std::string Collection(std::vector<std::string> fonts, std::uint32_t stored,
+                       const std::vector<std::uint32_t>& extraOffsets = {}) {
+  const std::size_t offsets = fonts.size() + extraOffsets.size();
+  std::size_t at = 12 + 4 * offsets;
+  Bytes header;
+  header.Tag("ttcf").U32(0x00010000).U32(stored);
+  std::string body;
+  for (std::string& font : fonts) {
+    header.U32(static_cast<std::uint32_t>(at));
+    MoveDirectory(font, static_cast<std::uint32_t>(at));
+    font.resize((font.size() + 3) & ~std::size_t{3}, '\0');
+    body += font;
+    at += font.size();
+  }
+  for (std::uint32_t offset : extraOffsets) header.U32(offset);
+  return header.str() + body;
+}
+
+std::string WithVersion(std::string font, std::string_view version) {
+  font.replace(0, 4, version);
+  return font;
+}
+
+// The options that read every font: each kind of FILE and face, several FILEs, collections as
+// they stand and as the fuzzer's wrapper makes them, names and file names that would drive a
+// terminal, and ReportOut's faults over several FILEs.
+void AddEveryFont(std::vector<Seed>& seeds) {
+  const std::string standard = StandardFont().Build();
+  const std::string noOs2 = StandardFont().Remove("OS/2").Build();
+  Os2Fields boldFields;
+  boldFields.usWeightClass = 700;
+  boldFields.fsSelection = 0x0021;
+  const std::string bold = StandardFont()
+                               .Set("head", HeadTable(3))
+                               .Set("OS/2", Os2Table(boldFields))
+                               .Set("name", StandardNameTable("Sample", "Bold", "Sample Bold"))
+                               .Set("post", PostTable({0x00010000, 0xFFF48000, 1}))
+                               .Build();
+  const std::string notAFont = "This file holds no font at all, only text.\n";
+
+  for (const auto& [label, mode] : std::vector<std::pair<std::string, unsigned>>{
+           {"any-font", kAnyFont}, {"json", kJson}, {"both", kBoth}}) {
+    seeds.push_back(EveryFont("every-" + label + "-standard", mode, {{"font.ttf", standard}}));
+    seeds.push_back(EveryFont("every-" + label + "-three-files", mode,
+                              {{"a.ttf", standard}, {"gone.ttf", "", true}, {"c.ttf", bold}},
+                              {.separator = true}));
+    seeds.push_back(EveryFont("every-" + label + "-no-file", mode, {}));
+  }
+  seeds.push_back(EveryFont("every-any-font-other-locale", kAnyFont, {{"font.ttf", bold}}, {}, 0));
+  seeds.push_back(EveryFont("every-json-not-a-font", kJson, {{"notes.txt", notAFont}}));
+  seeds.push_back(EveryFont("every-any-font-short-file", kAnyFont, {{"short", "ttc"}}));
+  seeds.push_back(EveryFont("every-any-font-offset-table-cut", kAnyFont,
+                            {{"cut.ttf", std::string("\0\1\0\0\0", 5)}}));
+  seeds.push_back(EveryFont("every-json-directory-cut", kJson,
+                            {{"cut.ttf", standard.substr(0, 12 + 16 * 4 + 7)}}));
+  seeds.push_back(
+      EveryFont("every-any-font-otto", kAnyFont, {{"cff.otf", WithVersion(noOs2, "OTTO")}}));
+  seeds.push_back(EveryFont("every-json-true", kJson, {{"mac.ttf", WithVersion(bold, "true")}}));
+  seeds.push_back(
+      EveryFont("every-both-same-name-twice", kBoth, {{"same.ttf", standard}, {"same.ttf", bold}}));
+  seeds.push_back(EveryFont("every-any-font-options-as-files", kAnyFont,
+                            {{"--json", standard}, {"--", bold}, {"--help", standard}},
+                            {.jsonFirst = true, .twice = true}));
+  seeds.push_back(EveryFont("every-any-font-os2-cut", kAnyFont,
+                            {{"cut.ttf", CutInLast(StandardFont(), "OS/2", Os2Table(), 31)}}));
+  seeds.push_back(EveryFont("every-json-post-cut", kJson,
+                            {{"cut.ttf", CutInLast(StandardFont(), "post", PostTable(), 7)}}));
+  seeds.push_back(EveryFont("every-json-no-name-table", kJson,
+                            {{"x.ttf", StandardFont().Remove("name").Build()}}));
+
+  // Collections as they stand.
+  const std::string three = Collection({standard, bold, noOs2}, 3);
+  seeds.push_back(EveryFont("collection-three-faces-any-font", kAnyFont, {{"fonts.ttc", three}}));
+  seeds.push_back(EveryFont("collection-three-faces-json", kJson, {{"fonts.ttc", three}}));
+  seeds.push_back(EveryFont("collection-bad-face", kAnyFont,
+                            {{"bad.ttc", Collection({standard}, 3, {4, 0x7FFFFFFF})}}));
+  seeds.push_back(
+      EveryFont("collection-numfonts-huge", kJson, {{"huge.ttc", Collection({bold}, 0xFFFFFFFF)}}));
+  seeds.push_back(EveryFont("collection-no-face", kAnyFont, {{"none.ttc", Collection({}, 0)}}));
+  seeds.push_back(EveryFont("collection-header-cut", kJson, {{"cut.ttc", three.substr(0, 14)}}));
+
+  // The wrapper: three faces on the one font, and one on bytes that are no font's offset table.
+  FilesHeader wrapThree;
+  wrapThree.wrapped = 1;
+  wrapThree.wrapFaces = 3;
+  seeds.push_back(EveryFont("wrapped-three-faces", kAnyFont, {{"w.ttc", bold}}, wrapThree));
+  FilesHeader wrapSecond = wrapThree;
+  wrapSecond.count = 2;
+  wrapSecond.wrapped = 2;
+  wrapSecond.wrapFaces = 2;
+  wrapSecond.faceOffsets = {0, 12, 0};
+  seeds.push_back(
+      EveryFont("wrapped-second-file", kJson, {{"a.ttf", standard}, {"b.ttc", noOs2}}, wrapSecond));
+  FilesHeader wrapHuge = wrapThree;
+  wrapHuge.wrapFaces = 1;
+  wrapHuge.hugeCount = true;
+  seeds.push_back(EveryFont("wrapped-numfonts-huge", kBoth, {{"h.ttc", standard}}, wrapHuge));
+
+  // Names and file names that would drive a terminal or reorder its line.
+  const std::string hostileNames =
+      StandardFont()
+          .Set("name", NameTable({{1, Units({'A', 0x202E, 'B', 0x2066, 0x061C})},
+                                  {2, Units({0x001B, '[', '2', 'J', 0x009B, 0xFFFD, 0xD800})},
+                                  {4, Units({0xD83D, 0xDE00, 0x2028, 0x00E9, 0x0141, 0xDC00})}}))
+          .Build();
+  for (unsigned locale : {kUtf8, 0U}) {
+    const std::string suffix = locale == kUtf8 ? "-utf8" : "-other";
+    seeds.push_back(EveryFont("names-reordering-any-font" + suffix, kAnyFont,
+                              {{"n.ttf", hostileNames}}, {}, locale));
+    seeds.push_back(EveryFont("file-name-esc-rlo-any-font" + suffix, kAnyFont,
+                              {{"\x1b[31m\xe2\x80\xae"
+                                "fnt.ttf\r\n",
+                                standard},
+                               {"\xe2\x80\xae\x9b\xc2\x9b\xff.ttc", three}},
+                              {}, locale));
+  }
+  seeds.push_back(EveryFont("names-reordering-json", kJson, {{"n.ttf", hostileNames}}));
+  seeds.push_back(EveryFont("file-name-esc-rlo-json", kJson,
+                            {{"\x1b[31m\xe2\x80\xae"
+                              "fnt.ttf",
+                              standard},
+                             {"\xe2\x80\xae\xe2\x82\x41\xed\xa0\x80\x7f.ttc", three}}));
+
+  // ReportOut's faults and pipes over several FILEs.
+  const std::vector<FileSeed> two = {{"a.ttf", noOs2}, {"b.ttc", three}};
+  const std::vector<std::pair<std::string, unsigned>> runs = {
+      {"pipe", kUtf8 | kPipe},
+      {"terminal", kUtf8 | kTerminal},
+      {"write-fails-mid", kUtf8 | kFailingWrite | Point(4)},
+      {"reader-gone-mid", kUtf8 | kFailingWrite | Point(5)},
+      {"zero-progress-terminal", kUtf8 | kTerminal | kZeroProgress | Point(4)},
+      {"close-fails", kUtf8 | Point(2)},
+      {"pipe-spool-refused", kUtf8 | kPipe | kRefusedBuffer | Point(1)},
+      {"classic-buffer-refused", kUtf8 | kRefusedBuffer | Point(1)}};
+  for (const auto& [label, flags] : runs) {
+    seeds.push_back(EveryFont("every-any-font-" + label, kAnyFont, two, {}, flags));
+    seeds.push_back(EveryFont("every-json-" + label, kJson, two, {}, flags));
+  }
+}
+
 std::vector<Seed> Seeds() {
   std::vector<Seed> seeds;
   auto add = [&](std::string name, std::string bytes) {
@@ -151,6 +372,7 @@ std::vector<Seed> Seeds() {
   };
   AddFileNames(seeds);
   AddRuns(seeds);
+  AddEveryFont(seeds);
 
   // Whole reports.
   add("report-standard", StandardFont().Build());
