@@ -1,7 +1,9 @@
 #include "truetype/char_map.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "image/image_bytes.h"
 #include "platform/working_buffer.h"
@@ -35,6 +37,17 @@ constexpr std::size_t GlyphIdArrayOffset(std::size_t segCount) {
   return IdRangeOffsetOffset(segCount) + 2 * segCount;
 }
 
+// The codes from first up to, not including, after: those of a segment that yield a pair, from
+// its start to its end but never 0xFFFF. Both bounds fit 16 bits. A segment whose start lies
+// after its end has no code, and both its bounds at its start.
+struct CodeRange {
+  std::uint32_t first;
+  std::uint32_t after;
+
+  bool Empty() const { return first == after; }
+  std::uint32_t Count() const { return after - first; }
+};
+
 // A format-4 subtable whose header and four arrays lie inside the image, seen with every image
 // byte after it: a segment's glyphIdArray places are counted from its idRangeOffset entry.
 class Format4View {
@@ -60,10 +73,10 @@ class Format4View {
     return bytes_.subspan(IdRangeOffsetPlace(i));
   }
 
-  // The codes of segment i that yield a pair: from its start to its end, but never 0xFFFF.
-  // Empty (first > last) when the start lies after the end.
-  std::uint32_t FirstCode(std::size_t i) const { return StartCount(i); }
-  std::uint32_t LastCode(std::size_t i) const { return std::min(EndCount(i), kNoCharacter - 1); }
+  CodeRange Codes(std::size_t i) const {
+    const std::uint32_t first = StartCount(i);
+    return {first, std::max(first, std::min(EndCount(i), kNoCharacter - 1) + 1)};
+  }
 
  private:
   Format4View(std::span<const unsigned char> bytes, std::size_t segCount)
@@ -78,152 +91,199 @@ class Format4View {
   std::size_t segCount_;
 };
 
-// One segment as the storing walks see it: its codes, and how each finds its glyph.
-struct SegmentCodes {
-  std::uint32_t first;
-  std::uint32_t last;
-  std::uint16_t idDelta;
-  std::uint16_t idRangeOffset;
-  // Every glyphIdArray place of the segment lies less than 65,536 bytes after its
-  // idRangeOffset entry.
-  std::span<const unsigned char> glyphIds;
+// How a segment's codes find their glyphs. Glyph numbers and glyphIdArray places are 16 bits and
+// taken modulo 65536: the sums are formed in a wide unsigned type and masked.
 
-  SegmentCodes(const Format4View& segments, std::size_t i)
-      : first(segments.FirstCode(i)),
-        last(segments.LastCode(i)),
-        idDelta(segments.IdDelta(i)),
-        idRangeOffset(segments.IdRangeOffset(i)),
-        glyphIds(segments.FromIdRangeOffset(i)) {}
+// idRangeOffset 0: the code plus idDelta.
+struct GlyphByDelta {
+  std::uint32_t idDelta;
 
-  bool Empty() const { return first > last; }
-
-  // The glyph of code; none when its glyphIdArray place lies outside the image.
-  std::optional<std::uint16_t> GlyphOf(std::uint32_t code) const {
-    if (idRangeOffset == 0) return static_cast<std::uint16_t>((code + idDelta) & 0xFFFF);
-    // Counted from the idRangeOffset entry itself, modulo 65536.
-    const std::uint32_t distance = (idRangeOffset + 2 * (code - first)) & 0xFFFF;
-    if (distance + 2 > glyphIds.size()) return std::nullopt;
-    return image::BigEndian16(glyphIds, distance);
+  std::uint16_t operator()(std::uint32_t code) const {
+    return static_cast<std::uint16_t>((code + idDelta) & 0xFFFF);
   }
 };
 
-// The checked writer: one pair at its place, checked against the block. Answers false when the
-// glyph's place lies outside the image or the pair's place outside the block (the count and the
-// block always agree).
-bool WritePair(std::span<CharMapPair> charMap, std::uint64_t place, const SegmentCodes& segment,
-               std::uint32_t code) {
-  auto glyph = segment.GlyphOf(code);
-  if (!glyph || place >= charMap.size()) return false;
-  charMap[place] = {static_cast<std::uint16_t>(code), *glyph};
-  return true;
-}
+// Otherwise the value at idRangeOffset + 2 × (code − start) bytes from the segment's
+// idRangeOffset entry, read as it stands. Every place the segment reads has been checked to lie
+// inside the image.
+struct GlyphFromArray {
+  std::span<const unsigned char> fromEntry;
+  std::uint32_t idRangeOffset;
+  std::uint32_t start;
 
-// The segment's pairs, one for each of its codes in order, into exactly that many places.
-// Answers false when a glyph's place lies outside the image.
-bool WriteSegment(std::span<CharMapPair> places, const SegmentCodes& segment) {
-  std::uint32_t code = segment.first;
-  for (CharMapPair& pair : places) {
-    auto glyph = segment.GlyphOf(code);
-    if (!glyph) return false;
-    pair = {static_cast<std::uint16_t>(code), *glyph};
-    ++code;
+  std::uint16_t operator()(std::uint32_t code) const {
+    return image::BigEndian16(fromEntry, (idRangeOffset + 2 * (code - start)) & 0xFFFF);
   }
-  return true;
-}
+};
 
-enum class Stored { kAll, kOutOfOrder, kGlyphOutsideImage, kNoMemory };
-
-// Segments stored in ascending order without overlap (every well-formed font) are written as
-// they stand, front to back: their order is the map's. At the first segment that starts at or
-// before the last code of the one before, the map is left to be placed by counting.
-Stored StoreAscending(const Format4View& segments, std::span<CharMapPair> charMap) {
-  std::uint32_t firstFree = 0;  // the lowest code no earlier segment has written
-  std::uint64_t place = 0;
-  for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    const SegmentCodes segment(segments, i);
-    if (segment.Empty()) continue;
-    if (segment.first < firstFree) return Stored::kOutOfOrder;
-    firstFree = segment.last + 1;
-    // The count and the block always agree, so the segment's places are always there.
-    const std::uint64_t count = segment.last - segment.first + 1;
-    if (place > charMap.size() || count > charMap.size() - place) return Stored::kGlyphOutsideImage;
-    if (!WriteSegment(charMap.subspan(place, count), segment)) return Stored::kGlyphOutsideImage;
-    place += count;
-  }
-  return Stored::kAll;
-}
-
-// One counter for each code and one after the last: first the differences of the segments'
-// bounds, then each code's next place in the CharMap.
-constexpr std::size_t kCodeCounters = 0x10000 + 1;
-using CodeCounters = std::span<std::uint32_t>;
-
-// +1 at each segment's first code and -1 after its last: the running sum of the counters up to
-// a code is that code's number of pairs. The counters wrap below 0, and the sum wraps back.
-void CountPairsPerCode(const Format4View& segments, CodeCounters counters) {
-  for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    const std::uint32_t first = segments.FirstCode(i), last = segments.LastCode(i);
-    if (first > last) continue;
-    ++counters[first];
-    --counters[last + 1];
-  }
-}
-
-// Turns the differences into each code's first place, after the pairs of every lower code.
-void PlaceCodes(CodeCounters counters) {
-  std::uint32_t pairsOfCode = 0;
-  std::uint32_t place = 0;
-  for (std::uint32_t& counter : counters) {
-    pairsOfCode += counter;
-    counter = place;
-    place += pairsOfCode;
-  }
-}
-
-// One walk in stored order writes each pair at its code's next place, so the pairs of one code
-// keep the order of their segments.
-Stored StoreAtPlaces(const Format4View& segments, CodeCounters nextPlace,
-                     std::span<CharMapPair> charMap) {
-  for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    const SegmentCodes segment(segments, i);
-    for (std::uint32_t code = segment.first; code <= segment.last; ++code) {
-      if (!WritePair(charMap, nextPlace[code]++, segment, code)) {
-        return Stored::kGlyphOutsideImage;
-      }
-    }
-  }
-  return Stored::kAll;
-}
-
-// Any map, however out of order or overlapping, placed by counting the pairs of each code. The
-// counters are working memory outside the heap's budget.
-Stored StoreByCounting(const Format4View& segments, platform::Platform& platform,
-                       std::span<CharMapPair> charMap) {
-  const platform::WorkingBuffer<std::uint32_t> counters(platform, kCodeCounters);
-  if (!counters.obtained()) return Stored::kNoMemory;
-  std::fill(counters.span().begin(), counters.span().end(), 0);
-  CountPairsPerCode(segments, counters.span());
-  PlaceCodes(counters.span());
-  return StoreAtPlaces(segments, counters.span(), charMap);
+// The highest glyphIdArray place a segment reads: its last code's, unless the places pass 65,535
+// and wrap round to 0; they have then read the highest place below 65,536 of their parity.
+std::uint32_t HighestPlace(std::uint32_t idRangeOffset, CodeRange codes) {
+  const std::uint32_t lastPlace = idRangeOffset + 2 * (codes.Count() - 1);
+  return std::min(lastPlace, 0xFFFEu | (idRangeOffset & 1));
 }
 
 // The first walk: the pairs counted from the segments' bounds, so that a hostile map is measured
-// without being walked.
+// without being walked. At most 32,767 segments of 65,535 codes: below 2^31.
 std::uint64_t CountPairs(const Format4View& segments) {
-  std::uint64_t pairs = 0;
-  for (std::size_t i = 0; i < segments.segCount(); ++i) {
-    const std::uint32_t first = segments.FirstCode(i), last = segments.LastCode(i);
-    if (first <= last) pairs += last - first + 1;
-  }
+  std::uint32_t pairs = 0;
+  for (std::size_t i = 0; i < segments.segCount(); ++i) pairs += segments.Codes(i).Count();
   return pairs;
 }
 
+// A segment's two bounds, its first code and the code after its last, as plain integers: the
+// code in the high half, then whether the segment starts there, then the segment's index
+// (segCount is below 32,768). Put in order of code, they carry their segment along; the order of
+// the bounds at one code does not matter.
+constexpr std::uint32_t kStartsHere = 1u << 15;
+constexpr std::uint32_t kSegmentBits = kStartsHere - 1;
+constexpr std::uint32_t CodeOf(std::uint32_t bound) {
+  return bound >> 16;
+}
+
+// Every segment's bounds, in stored order. Answers whether they already stand in order of code,
+// as those of segments stored in ascending order without overlap do.
+bool ListBounds(const Format4View& segments, std::span<std::uint32_t> bounds) {
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    const CodeRange codes = segments.Codes(i);
+    const auto segment = static_cast<std::uint32_t>(i);
+    bounds[2 * i] = codes.first << 16 | kStartsHere | segment;
+    bounds[2 * i + 1] = codes.after << 16 | segment;
+  }
+  // A segment's end never lies before its start: the order can break only between segments.
+  std::size_t descents = 0;
+  for (std::size_t i = 1; i < segments.segCount(); ++i) {
+    descents += static_cast<std::size_t>(CodeOf(bounds[2 * i]) < CodeOf(bounds[2 * i - 1]));
+  }
+  return descents == 0;
+}
+
+// Each count of a byte's values turned into the first place of that value.
+void CountsToPlaces(std::array<std::uint32_t, 256>& counts) {
+  std::uint32_t place = 0;
+  for (std::uint32_t& count : counts) place += std::exchange(count, place);
+}
+
+// Puts the bounds in order of code: two stable counting passes, by the code's low byte into
+// scratch, then by its high byte back.
+void SortByCode(std::span<std::uint32_t> bounds, std::span<std::uint32_t> scratch) {
+  std::array<std::uint32_t, 256> low{};
+  std::array<std::uint32_t, 256> high{};
+  for (const std::uint32_t bound : bounds) {
+    ++low[CodeOf(bound) & 0xFF];
+    ++high[CodeOf(bound) >> 8];
+  }
+  CountsToPlaces(low);
+  CountsToPlaces(high);
+  for (const std::uint32_t bound : bounds) scratch[low[CodeOf(bound) & 0xFF]++] = bound;
+  for (const std::uint32_t bound : scratch) bounds[high[CodeOf(bound) >> 8]++] = bound;
+}
+
+// Between two neighbouring bounds every code is covered by the same segments. Code c of a
+// stretch has its pairs from place + (c − firstCode) × covering onwards, one for each segment
+// over it. At most 32,767 segments cover a code, and all the pairs fit 32 bits.
+struct Stretch {
+  std::uint16_t firstCode;
+  std::uint16_t covering;
+  std::uint32_t place;
+};
+
+// One sweep over the bounds in order of code. A stretch begins at each code where a bound lies,
+// with the segments covering it and its first place, after the pairs of every lower code; the
+// last bound, past every segment's end, only ends the stretch before it. Records each segment's
+// first stretch.
+void MakeStretches(std::span<const std::uint32_t> bounds, std::span<Stretch> stretches,
+                   std::span<std::uint32_t> firstStretch) {
+  std::size_t count = 0;
+  std::uint32_t code = CodeOf(bounds.front());
+  std::uint32_t covering = 0;
+  std::uint32_t place = 0;
+  for (const std::uint32_t bound : bounds) {
+    if (CodeOf(bound) != code) {
+      stretches[count++] = {static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(covering),
+                            place};
+      place += (CodeOf(bound) - code) * covering;
+      code = CodeOf(bound);
+    }
+    if ((bound & kStartsHere) != 0) {
+      ++covering;
+      firstStretch[bound & kSegmentBits] = static_cast<std::uint32_t>(count);
+    } else {
+      --covering;
+    }
+  }
+  stretches[count].firstCode = static_cast<std::uint16_t>(code);
+}
+
+// The pairs of one segment: in each stretch it covers, code c at the stretch's place +
+// (c − firstCode) × covering. The stretch's place then moves on by one, so that the next
+// segment over it writes just after: the pairs of one code keep their segments' stored order.
+// The stretches' places add up to the pairs of all segments, the count the CharMap was made
+// for, so every place lies inside it.
+template <class GlyphOf>
+void WriteSegment(CodeRange codes, std::size_t firstStretch, std::span<Stretch> stretches,
+                  std::span<CharMapPair> charMap, GlyphOf glyphOf) {
+  std::size_t s = firstStretch;
+  std::uint32_t next = stretches[s + 1].firstCode;
+  std::size_t covering = stretches[s].covering;
+  std::size_t place = stretches[s].place++;
+  for (std::uint32_t code = codes.first; code < codes.after; ++code) {
+    if (code == next) {
+      ++s;
+      next = stretches[s + 1].firstCode;
+      covering = stretches[s].covering;
+      place = stretches[s].place++;
+    }
+    charMap[place] = {static_cast<std::uint16_t>(code), glyphOf(code)};
+    place += covering;
+  }
+}
+
+// Each segment's pairs, in stored order. Answers false when a glyph's place lies outside the
+// image.
+bool WritePairs(const Format4View& segments, std::span<Stretch> stretches,
+                std::span<const std::uint32_t> firstStretch, std::span<CharMapPair> charMap) {
+  for (std::size_t i = 0; i < segments.segCount(); ++i) {
+    const CodeRange codes = segments.Codes(i);
+    if (codes.Empty()) continue;
+    const std::uint32_t idRangeOffset = segments.IdRangeOffset(i);
+    if (idRangeOffset == 0) {
+      WriteSegment(codes, firstStretch[i], stretches, charMap, GlyphByDelta{segments.IdDelta(i)});
+      continue;
+    }
+    const std::span<const unsigned char> fromEntry = segments.FromIdRangeOffset(i);
+    if (HighestPlace(idRangeOffset, codes) + 2 > fromEntry.size()) return false;
+    WriteSegment(codes, firstStretch[i], stretches, charMap,
+                 GlyphFromArray{fromEntry, idRangeOffset, codes.first});
+  }
+  return true;
+}
+
+enum class Stored { kAll, kGlyphOutsideImage, kNoMemory };
+
 // The second walk: the pairs written into the CharMap in ascending order of code, the pairs of
-// one code in the order their segments are stored.
+// one code in the order their segments are stored, whatever the segments' order or overlaps.
+// The working memory lies outside the heap's budget: the bounds and each segment's first
+// stretch, room for as many bounds again while they are put in order, then at most one stretch
+// a bound; 917,476 bytes at most, with 32,767 segments.
 Stored StorePairs(const Format4View& segments, platform::Platform& platform,
                   std::span<CharMapPair> charMap) {
-  const Stored stored = StoreAscending(segments, charMap);
-  return stored == Stored::kOutOfOrder ? StoreByCounting(segments, platform, charMap) : stored;
+  const std::size_t segCount = segments.segCount();
+  const std::size_t boundCount = 2 * segCount;
+  const platform::WorkingBuffer<std::uint32_t> perSegment(platform, boundCount + segCount);
+  if (!perSegment.obtained()) return Stored::kNoMemory;
+  const std::span<std::uint32_t> bounds = perSegment.span().first(boundCount);
+  const std::span<std::uint32_t> firstStretch = perSegment.span().subspan(boundCount);
+  if (!ListBounds(segments, bounds)) {
+    const platform::WorkingBuffer<std::uint32_t> scratch(platform, boundCount);
+    if (!scratch.obtained()) return Stored::kNoMemory;
+    SortByCode(bounds, scratch.span());
+  }
+  const platform::WorkingBuffer<Stretch> stretches(platform, boundCount);
+  if (!stretches.obtained()) return Stored::kNoMemory;
+  MakeStretches(bounds, stretches.span(), firstStretch);
+  return WritePairs(segments, stretches.span(), firstStretch, charMap) ? Stored::kAll
+                                                                       : Stored::kGlyphOutsideImage;
 }
 
 }  // namespace

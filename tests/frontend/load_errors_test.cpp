@@ -223,8 +223,9 @@ TEST(LoadFailure, ObligatoryTableMissingShowsItsFiveDigitCode) {
   EXPECT_EQ(result.report, "");
 }
 
-// Working memory comes from the host outside the heap's budget: a pipe's spool, the counters of
-// a map out of order, the places of the glyph names. A refusal is a status, never an abort.
+// Working memory comes from the host outside the heap's budget: a pipe's spool, the character
+// map's bounds and stretches, the places of the glyph names. A refusal is a status, never an
+// abort.
 TEST(LoadFailure, WorkingMemoryTheHostRefusesIsAStatus) {
   FontBuilder outOfOrder = StandardFont();
   outOfOrder.Set(
@@ -243,11 +244,11 @@ TEST(LoadFailure, WorkingMemoryTheHostRefusesIsAStatus) {
   const Case cases[] = {
       {"a pipe's spool", StandardFont().Build(), true, 0,
        CrLf({"Can't load the font.  Error code: 10002", kTooLarge})},
-      {"the counters of a map out of order", outOfOrder.Build(), false, 0,
+      {"the character map's bounds", outOfOrder.Build(), false, 0,
        CrLf({"Can't load the font.  Error code: 10012", kNoMemory})},
-      {"the counters, after a pipe's spool", outOfOrder.Build(), true, 1,
+      {"the character map's bounds, after a pipe's spool", outOfOrder.Build(), true, 1,
        CrLf({"Can't load the font.  Error code: 10012", kNoMemory})},
-      {"the glyph names' places", ownNames.Build(), false, 0,
+      {"the glyph names' places, after the character map's two", ownNames.Build(), false, 2,
        CrLf({"Can't load the font.  Error code: 10013", kNoMemory})},
   };
   for (const Case& c : cases) {

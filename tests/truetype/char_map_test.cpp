@@ -146,13 +146,30 @@ TEST(BuildCharMap, EachReadMayEndOnTheFilesLastByte) {
   recordsLast.Set("cmap", records);
   const FontBuilder macLast = cmapLast(CmapTable({{3, 1, good4}, {1, 0, format0}}));
   const FontBuilder microsoftLast = cmapLast(CmapTable({{1, 0, format0}, {3, 1, good4}}));
-  // Glyph 0x41 is found in glyphIdArray[0], the subtable's last two bytes; the same placed by
-  // counting, the segments out of order.
-  const FontBuilder placeLast = cmapLast(
-      CmapTable({{1, 0, format0}, {3, 1, Format4Subtable({{0x41, 0x41, 0, 4}, kEnd}, {0x1234})}}));
-  const FontBuilder placeLastOutOfOrder = cmapLast(
-      CmapTable({{1, 0, format0},
-                 {3, 1, Format4Subtable({{0x50, 0x50}, {0x41, 0x41, 0, 4}, kEnd}, {0x1234})}}));
+  auto microsoftLastWith = [&](const std::vector<Segment>& segments,
+                               const std::vector<std::uint16_t>& glyphIdArray) {
+    return cmapLast(CmapTable({{1, 0, format0}, {3, 1, Format4Subtable(segments, glyphIdArray)}}));
+  };
+  // The segment's last code, 0x43, finds its glyph in the subtable's last two bytes; the same
+  // with the segments out of order.
+  const FontBuilder placeLast = microsoftLastWith({{0x41, 0x43, 0, 4}, kEnd}, {0x11, 0x22, 0x33});
+  const FontBuilder placeLastOutOfOrder =
+      microsoftLastWith({{0x50, 0x50}, {0x41, 0x43, 0, 4}, kEnd}, {0x11, 0x22, 0x33});
+  // The place of 0xFFFF, glyphIdArray[2], lies past the file's end and is never read.
+  const FontBuilder placeOf0xFFFFOutside = microsoftLastWith({{0xFFFD, 0xFFFF, 0, 2}}, {1, 2});
+  // Places that pass 65,535 and wrap round to the segment's own idRangeOffset entry (place 0)
+  // and the one after it: the highest, 0xFFFE, is the file's last two bytes. An odd
+  // idRangeOffset reads the places between the entries; its highest, 0xFFFF, ends one byte before
+  // the array's end.
+  std::vector<std::uint16_t> wrapping(32'767);
+  wrapping[0] = 0xAB00;
+  wrapping[32'764] = 0x1234;
+  wrapping[32'765] = 0x5678;
+  wrapping[32'766] = 0x9ABC;
+  const FontBuilder wrapsEven =
+      microsoftLastWith({{0x41, 0x44, 0, 0xFFFC}, kEnd},
+                        std::vector<std::uint16_t>(wrapping.begin(), wrapping.end() - 1));
+  const FontBuilder wrapsOdd = microsoftLastWith({{0x41, 0x44, 0, 0xFFFD}, kEnd}, wrapping);
 
   const std::vector<Case> cases = {
       {"the last encoding record", recordsLast, 0, 0, goodPairs},
@@ -161,14 +178,32 @@ TEST(BuildCharMap, EachReadMayEndOnTheFilesLastByte) {
       {"the Macintosh subtable cut", macLast, 1, 10008, {}},
       {"the Microsoft arrays", microsoftLast, 0, 0, goodPairs},
       {"the Microsoft arrays cut", microsoftLast, 1, 10010, {}},
-      {"a glyphIdArray place", placeLast, 0, 0, {{0x41, 0x1234}}},
-      {"a glyphIdArray place cut", placeLast, 1, 10010, {}},
-      {"a glyphIdArray place, out of order",
+      {"a segment's last glyphIdArray place",
+       placeLast,
+       0,
+       0,
+       {{0x41, 0x11}, {0x42, 0x22}, {0x43, 0x33}}},
+      {"a segment's last glyphIdArray place cut", placeLast, 1, 10010, {}},
+      {"a segment's last glyphIdArray place, out of order",
        placeLastOutOfOrder,
        0,
        0,
-       {{0x41, 0x1234}, {0x50, 0x50}}},
-      {"a glyphIdArray place cut, out of order", placeLastOutOfOrder, 1, 10010, {}},
+       {{0x41, 0x11}, {0x42, 0x22}, {0x43, 0x33}, {0x50, 0x50}}},
+      {"a segment's last glyphIdArray place cut, out of order", placeLastOutOfOrder, 1, 10010, {}},
+      {"the place of 0xFFFF outside", placeOf0xFFFFOutside, 0, 0, {{0xFFFD, 1}, {0xFFFE, 2}}},
+      {"the place of 0xFFFE cut", placeOf0xFFFFOutside, 1, 10010, {}},
+      {"wrapping places",
+       wrapsEven,
+       0,
+       0,
+       {{0x41, 0x1234}, {0x42, 0x5678}, {0x43, 0xFFFC}, {0x44, 0}}},
+      {"wrapping places, the highest cut", wrapsEven, 1, 10010, {}},
+      {"wrapping odd places",
+       wrapsOdd,
+       1,
+       0,
+       {{0x41, 0x3456}, {0x42, 0x789A}, {0x43, 0xFD00}, {0x44, 0x00AB}}},
+      {"wrapping odd places, the highest cut", wrapsOdd, 2, 10010, {}},
   };
   for (const Case& c : cases) {
     std::string file = c.font.Build();
@@ -218,6 +253,7 @@ TEST(BuildCharMap, GlyphIdPlaceOutsideTheFileFreesTheCharMap) {
   EXPECT_EQ(open.font.charMapBlock, kNoAddress);
   EXPECT_TRUE(open.font.charMap.empty());
   EXPECT_EQ(open.platform.LargestBlock(), kAllowance);
+  EXPECT_EQ(open.platform.bufferBytes(), 0u);
 }
 
 TEST(BuildCharMap, MemoryForTheCharMapIsCheckedToTheByte) {
@@ -333,7 +369,7 @@ TEST(WalkSegments, FollowsEachSegmentsBounds) {
 
 // Past the last segment the arrays hold other fields: a walk one segment too far would take the
 // reserved pad as an end code and idDelta[0] as a start code. Here they make the codes 0x100 to
-// 0x200, so such a walk would be seen, on the path of segments in order and on the counting one.
+// 0x200, so such a walk would be seen, whether the segments are in order or not.
 TEST(WalkSegments, OnlyTheCountedSegmentsAreWalked) {
   struct Case {
     const char* what;
@@ -414,20 +450,21 @@ TEST(CharMapOrder, MixedOverlapsKeepStoredOrderWithinEachCode) {
                    {0x51, 0x151}}));
 }
 
-// A map found out of order only after some pairs are written is placed again from the start;
-// codes 0 and 0xFFFE, the first and last counters, are placed like any other.
-TEST(CharMapOrder, MapsFoundOutOfOrderLateOrAtTheEdgesArePlacedWhole) {
+// A map in order but for its last segment; codes 0 and 0xFFFE, the lowest and the highest that
+// yield a pair, are placed like any other.
+TEST(CharMapOrder, MapsOutOfOrderOnlyAtTheEndOrAtTheEdgesAreOrdered) {
   EXPECT_EQ(MapOf({{0x41, 0x42}, {0x50, 0x51}, {0x30, 0x30}, kEnd}),
             (Pairs{{0x30, 0x30}, {0x41, 0x41}, {0x42, 0x42}, {0x50, 0x50}, {0x51, 0x51}}));
   EXPECT_EQ(MapOf({{0xFFFD, 0xFFFF, 1}, {0, 1, 2}, {0xFFFE, 0xFFFE, 3}}),
             (Pairs{{0, 2}, {1, 3}, {0xFFFD, 0xFFFE}, {0xFFFE, 0xFFFF}, {0xFFFE, 1}}));
 }
 
-// Out of order, so placed by counting: a glyph place outside the image still refuses the font.
+// Out of order: a glyph place outside the image still refuses the font, and nothing is held.
 TEST(CharMapOrder, APlaceOutsideTheImageRefusesAnOutOfOrderMap) {
   OpenedFont open(FontWithCmap(Cmap4({{0x50, 0x50}, {0x40, 0x41, 0, 0xFFF0}, kEnd})));
   EXPECT_EQ(open.status, 10010);
   EXPECT_EQ(open.platform.LargestBlock(), platform::kHeapAllowance);
+  EXPECT_EQ(open.platform.bufferBytes(), 0u);
 }
 
 // The map as a plain walk gives it: every segment's pairs in stored order, then a stable sort by
@@ -468,6 +505,97 @@ TEST(CharMapOrder, RandomMapsMatchAWalkAndAStableSort) {
     const Pairs expected = WalkThenStableSort(segments);
     if (expected.empty()) continue;
     ASSERT_EQ(MapOf(segments), expected) << "round " << round;
+  }
+}
+
+// Maps of every shape the stretches meet, each against a plain walk and a stable sort.
+TEST(CharMapOrder, EveryShapeOfMapMatchesAWalkAndAStableSort) {
+  struct Case {
+    const char* what;
+    std::vector<Segment> segments;
+  };
+  const std::vector<Case> cases = {
+      {"adjacent, one ends where the next starts", {{0x41, 0x42, 1}, {0x43, 0x44, 2}, kEnd}},
+      {"adjacent, out of order", {{0x43, 0x44, 2}, {0x41, 0x42, 1}, kEnd}},
+      {"nested three deep, the outermost first",
+       {{0x40, 0x4F, 0x100}, {0x42, 0x4D, 0x200}, {0x44, 0x4B, 0x300}, kEnd}},
+      {"nested three deep, the innermost first",
+       {{0x44, 0x4B, 0x300}, {0x42, 0x4D, 0x200}, {0x40, 0x4F, 0x100}, kEnd}},
+      {"nested on shared bounds",
+       {{0x41, 0x45, 0x100}, {0x41, 0x45, 0x200}, {0x41, 0x43, 0x300}, {0x43, 0x45, 0x400}, kEnd}},
+      {"two end where two others start",
+       {{0x30, 0x3F, 1}, {0x40, 0x4F, 2}, {0x40, 0x44, 3}, {0x38, 0x3F, 4}, kEnd}},
+      {"reaching 0xFFFF among overlaps, out of order",
+       {{0xFFF0, 0xFFFF, 1}, {0x10, 0x12, 2}, {0xFFF8, 0xFFFE, 3}, {0xFFFE, 0xFFFF, 4}}},
+      {"from code 0, with one inside", {{0xFFFA, 0xFFFE, 5}, {0, 3, 6}, {2, 2, 7}, kEnd}},
+      {"empty segments between others, one starting inside another's codes",
+       {{0x20, 0x30, 1}, {0x28, 0x25, 2}, {0x26, 0x2A, 3}, {0x31, 0x10, 4}, {0x31, 0x32, 5}, kEnd}},
+      {"the segment 0xFFFF between others", {{0x41, 0x42}, kEnd, {0x30, 0x31}}},
+      {"codes apart only in their high byte",
+       {{0x0341, 0x0341}, {0x0141, 0x0141}, {0x0241, 0x0241}, kEnd}},
+      {"codes apart only in their low byte",
+       {{0x4103, 0x4103}, {0x4101, 0x4101}, {0x4102, 0x4102}, kEnd}},
+      {"a lower high byte with a higher low byte", {{0x0201, 0x0201}, {0x0102, 0x0102}, kEnd}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MapOf(c.segments), WalkThenStableSort(c.segments)) << c.what;
+  }
+}
+
+// The character map asks the host for working memory outside the heap's budget: the bounds, then
+// room to put them in order when they are not, then the stretches. Each refusal is 10012, and
+// everything obtained is given back. Segments in order, even one starting where the one before
+// ends, need no room to be put in order.
+TEST(BuildCharMap, EachRefusedWorkingBufferIsStatus10012) {
+  struct Case {
+    const char* what;
+    std::vector<Segment> segments;
+    std::size_t refused;  // which request for working memory, from 0
+    LoadStatus status;
+  };
+  const std::vector<Segment> inOrder = {{0x41, 0x42}, {0x43, 0x44}, {0x61, 0x62}, kEnd};
+  const std::vector<Segment> outOfOrder = {{0x61, 0x62}, {0x41, 0x42}, kEnd};
+  const std::vector<Case> cases = {
+      {"in order: the bounds", inOrder, 0, 10012},
+      {"in order: the stretches", inOrder, 1, 10012},
+      {"in order: nothing more is asked for", inOrder, 2, 0},
+      {"out of order: the bounds", outOfOrder, 0, 10012},
+      {"out of order: room to sort them", outOfOrder, 1, 10012},
+      {"out of order: the stretches", outOfOrder, 2, 10012},
+      {"out of order: nothing more is asked for", outOfOrder, 3, 0},
+  };
+  for (const Case& c : cases) {
+    platform::FakeOptions options;
+    options.refusedBuffer = c.refused;
+    OpenedFont open(FontWithCmap(Cmap4(c.segments)), options);
+    EXPECT_EQ(open.status, c.status) << c.what;
+    EXPECT_EQ(open.platform.bufferBytes(), 0u) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(open.font.charMapBlock, kNoAddress) << c.what;
+      EXPECT_EQ(open.platform.LargestBlock(), platform::kHeapAllowance) << c.what;
+    }
+  }
+}
+
+// The most segments a subtable holds, two codes each, in order and in descending order: the
+// working memory stays below 1 MiB.
+TEST(BuildCharMap, WorkingMemoryForTheMostSegmentsStaysBelowOneMebibyte) {
+  std::vector<Segment> ascending;
+  for (unsigned i = 0; i < 32'766; ++i) {
+    ascending.push_back({static_cast<std::uint16_t>(2 * i), static_cast<std::uint16_t>(2 * i + 1)});
+  }
+  std::vector<Segment> descending(ascending.rbegin(), ascending.rend());
+  ascending.push_back(kEnd);
+  descending.push_back(kEnd);
+  for (const auto& segments : {ascending, descending}) {
+    OpenedFont open(FontWithCmap(Cmap4(segments)));
+    ASSERT_EQ(open.status, 0);
+    EXPECT_LT(open.platform.peakBufferBytes(), 1u << 20);
+    ASSERT_EQ(open.font.CharMapCount, 65'532u);
+    for (unsigned code = 0; code < 65'532; ++code) {
+      ASSERT_EQ(open.font.charMap[code].code, code);
+      ASSERT_EQ(open.font.charMap[code].glyph, code);
+    }
   }
 }
 
