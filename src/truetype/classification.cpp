@@ -24,15 +24,39 @@ struct NameRecord {
   }
 };
 
-// Record i of the records at first, when it lies wholly inside the file. A record that does not
-// ends the records, as if the record count stopped there.
-std::optional<NameRecord> ReadNameRecord(FileBytes& bytes, std::uint64_t first, std::size_t i) {
-  const auto record = bytes.Read(first + std::uint64_t{kNameRecordSize} * i, kNameRecordSize);
-  if (!record) return std::nullopt;
-  return NameRecord{image::BigEndian16(*record, 0), image::BigEndian16(*record, 4),
-                    image::BigEndian16(*record, 6), image::BigEndian16(*record, 8),
-                    image::BigEndian16(*record, 10)};
-}
+// The name records at first, read as many at a time as one read holds. A record that does not lie
+// wholly inside the file ends them, as if the record count stopped there.
+class NameRecords {
+ public:
+  NameRecords(FileBytes& bytes, std::uint64_t first, std::uint16_t count)
+      : bytes_(bytes),
+        first_(first),
+        count_(std::min<std::uint64_t>(count, bytes.Available(first) / kNameRecordSize)) {}
+
+  std::optional<NameRecord> operator[](std::size_t i) {
+    if (i >= count_) return std::nullopt;
+    if (i < held_ || i - held_ >= piece_.size() / kNameRecordSize) {
+      constexpr std::size_t kRecordsARead = image::Frame::kSize / kNameRecordSize;
+      const std::uint64_t records = std::min<std::uint64_t>(count_ - i, kRecordsARead);
+      const auto piece =
+          bytes_.Read(first_ + std::uint64_t{kNameRecordSize} * i, kNameRecordSize * records);
+      if (!piece) return std::nullopt;
+      piece_ = *piece;
+      held_ = i;
+    }
+    const auto record = piece_.subspan((i - held_) * kNameRecordSize, kNameRecordSize);
+    return NameRecord{image::BigEndian16(record, 0), image::BigEndian16(record, 4),
+                      image::BigEndian16(record, 6), image::BigEndian16(record, 8),
+                      image::BigEndian16(record, 10)};
+  }
+
+ private:
+  FileBytes& bytes_;
+  std::uint64_t first_;
+  std::uint64_t count_;
+  std::span<const unsigned char> piece_;  // the records from held_ on, valid until a next read
+  std::size_t held_ = 0;
+};
 
 // The string's first min(byteLength / 2, 255) units, cut to the whole units inside the file.
 void ReadNameUnits(FileBytes& bytes, std::uint64_t source, std::uint16_t byteLength,
@@ -99,12 +123,12 @@ class Reader {
       recordCount = image::BigEndian16(*header, kNameCountOffset);
       storageOffset = image::BigEndian16(*header, kNameStorageOffset);
     }
-    const std::uint64_t first = table + kFirstNameRecordOffset;
+    NameRecords records(bytes_, table + kFirstNameRecordOffset, recordCount);
 
     std::size_t i = 0;
     std::optional<NameRecord> record;
     for (; i < recordCount; ++i) {
-      record = ReadNameRecord(bytes_, first, i);
+      record = records[i];
       if (!record || record->IsMicrosoftUsEnglish()) break;
     }
     if (!record || !record->IsMicrosoftUsEnglish()) {
@@ -118,7 +142,7 @@ class Reader {
       if (record->nameId == kFamilyNameId) family = record;
       if (record->nameId == kStyleNameId) style = record;
       if (record->nameId == kFullNameId) full = record;
-      record = ++i < recordCount ? ReadNameRecord(bytes_, first, i) : std::nullopt;
+      record = records[++i];
     }
     auto read = [&](const std::optional<NameRecord>& from, NameUnits& units) {
       if (from) ReadNameUnits(bytes_, table + storageOffset + from->offset, from->length, units);
