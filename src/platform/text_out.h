@@ -12,7 +12,7 @@ namespace fontskim::platform {
 inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Writes the parts and the line end in one write, so that an unbuffered Console shows whole
-// lines. There is room for a file name as long as an argument can be and a message after it.
+// lines. There is room for the longest file name shown and a message after it.
 void ConsoleLine(Platform& platform, std::span<const std::string_view> parts);
 inline void ConsoleLine(Platform& platform, std::initializer_list<std::string_view> parts) {
   ConsoleLine(platform, std::span(parts.begin(), parts.size()));

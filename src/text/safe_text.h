@@ -135,9 +135,10 @@ class BasicSafeText {
 // A name as the report shows it: 255 characters of at most 4 bytes each.
 using SafeText = BasicSafeText<255, std::size_t{4} * 255>;
 
-// The most bytes one command-line argument can have on the host.
-inline constexpr std::size_t kMaxArgumentBytes = std::size_t{128} * 1024;
-// A file name shown whole: each character takes at most the bytes it was typed in.
-using PlainText = BasicSafeText<kMaxArgumentBytes, kMaxArgumentBytes>;
+// A file name shown whole: each character takes at most the bytes it was typed in, and a name
+// this long is four times the longest path the host opens, so only a name that cannot be opened
+// is ever cut.
+inline constexpr std::size_t kMaxShownPathBytes = std::size_t{16} * 1024;
+using PlainText = BasicSafeText<kMaxShownPathBytes, kMaxShownPathBytes>;
 
 }  // namespace fontskim::text
