@@ -43,6 +43,11 @@ class Lines {
 
   // A number in decimal, without sign, leading zeros or separators, written in place.
   Lines& Decimal(std::uint64_t value) {
+    // One digit, as most of a report's numbers (the Panose digits) are.
+    if (value < 10) {
+      const char digit = static_cast<char>('0' + value);
+      return Text({&digit, 1});
+    }
     std::size_t digits = 1;
     for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
     if (digits > Room()) return *this;

@@ -35,7 +35,7 @@ class NameRecords {
 
   std::optional<NameRecord> operator[](std::size_t i) {
     if (i >= count_) return std::nullopt;
-    if (i < held_ || i - held_ >= piece_.size() / kNameRecordSize) {
+    if (i < held_ || i - held_ >= heldCount_) {
       constexpr std::size_t kRecordsARead = image::Frame::kSize / kNameRecordSize;
       const std::uint64_t records = std::min<std::uint64_t>(count_ - i, kRecordsARead);
       const auto piece =
@@ -43,6 +43,7 @@ class NameRecords {
       if (!piece) return std::nullopt;
       piece_ = *piece;
       held_ = i;
+      heldCount_ = records;
     }
     const auto record = piece_.subspan((i - held_) * kNameRecordSize, kNameRecordSize);
     return NameRecord{image::BigEndian16(record, 0), image::BigEndian16(record, 4),
@@ -56,6 +57,7 @@ class NameRecords {
   std::uint64_t count_;
   std::span<const unsigned char> piece_;  // the records from held_ on, valid until a next read
   std::size_t held_ = 0;
+  std::size_t heldCount_ = 0;
 };
 
 // The string's first min(byteLength / 2, 255) units, cut to the whole units inside the file.
