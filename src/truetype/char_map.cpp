@@ -227,6 +227,14 @@ void WriteSegment(CodeRange codes, std::size_t firstStretch, std::span<Stretch> 
   std::uint32_t next = stretches[s + 1].firstCode;
   std::size_t covering = stretches[s].covering;
   std::size_t place = stretches[s].place++;
+  // Nearly every segment lies in one stretch: its codes then follow one another a step apart,
+  // with no stretch to cross.
+  if (codes.after <= next) {
+    for (std::uint32_t code = codes.first; code < codes.after; ++code, place += covering) {
+      charMap[place] = {static_cast<std::uint16_t>(code), glyphOf(code)};
+    }
+    return;
+  }
   for (std::uint32_t code = codes.first; code < codes.after; ++code) {
     if (code == next) {
       ++s;
