@@ -36,7 +36,7 @@ struct FakeOptions {
   // The host write (counted from 0, on ReportOut) that takes nothing and reports no error.
   std::optional<std::size_t> zeroProgressWrite = std::nullopt;
   // The request for working memory (counted from 0) that the host refuses: the pipe's spool,
-  // the character map's counters or the glyph names' places, as a run asks for them.
+  // the character map's bounds and stretches or the glyph names' places, as a run asks for them.
   std::optional<std::size_t> refusedBuffer = std::nullopt;
   std::uint64_t heapAllowance = kHeapAllowance;
   std::uint64_t heapGap = 0;  // > 0: blocks do not lie back to back
