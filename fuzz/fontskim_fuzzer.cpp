@@ -113,6 +113,7 @@ struct Wrap {
   std::uint32_t header = 0;          // the 'ttcf' header's size, before the original bytes
   std::vector<std::uint16_t> faces;  // each face's offset in the original bytes
   bool directoryMovedWhole = true;   // no table offset passed 2^32 when it was moved
+  std::size_t directoryEnd = 0;      // the moved offsets lie before it
 };
 
 // A FILE as the command line names it and the file system holds it.
@@ -186,6 +187,7 @@ std::string WrapIntoCollection(std::string_view bytes, unsigned faceCount,
     const std::uint32_t offset = BigEndian32(moved, field);
     if (offset > 0xFFFFFFFFU - wrap.header) wrap.directoryMovedWhole = false;
     PutBigEndian32(moved, field, offset + wrap.header);
+    wrap.directoryEnd = field + 4;
   }
   return wrapped + moved;
 }
@@ -1168,6 +1170,19 @@ TablesModel TablesOf(std::string_view bytes, std::uint64_t offset) {
   return tables;
 }
 
+// True when a wrapper's face at offset 0 reads what the font did before it was wrapped: no moved
+// offset passed 2^32, and no table the report reads starts among the directory's moved bytes
+// (a directory that claims more records than it has moves bytes of the tables after it).
+bool IsOriginalFont(const Wrap& wrap) {
+  const TablesModel tables = TablesOf(wrap.original, 0);
+  bool original = wrap.directoryMovedWhole;
+  for (const std::optional<std::uint64_t>& table :
+       {tables.name, tables.head, tables.os2, tables.post}) {
+    if (table && *table < wrap.directoryEnd) original = false;
+  }
+  return original;
+}
+
 // The report's fields in its order: where each lies in its table.
 struct FieldPlace {
   std::string_view key;
@@ -1541,7 +1556,7 @@ class EveryFontCheck {
     }
     // And the font a wrapper's face points at, but for its offsets and the Face line.
     if (file.wrap && index < file.wrap->faces.size() && file.wrap->faces[index] == 0 &&
-        file.wrap->directoryMovedWhole) {
+        IsOriginalFont(*file.wrap)) {
       const ClassicRun& original = Classic(file.wrap->original);
       if (original.reported) {
         CheckAgainstClassic(segment, true, original, file.wrap->header, failure);
