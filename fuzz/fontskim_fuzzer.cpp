@@ -34,7 +34,7 @@
 //   2  ReportOut takes 0 bytes (P < 4) or kMidRoom bytes (P >= 4), then its writes fail with
 //      kWriteErrors[P % 4]
 //   3  the host refuses request P % 3 for working memory (a pipe's spool comes first, then the
-//      character map's counters and the glyph names' places, as far as the run asks)
+//      character map's buffers and the glyph names' places, as far as the run asks)
 //
 // Every input first runs as the reference: the fonts regular files, ReportOut buffered, nothing
 // failing. An input that varies any of these runs once more, and that run must match the
