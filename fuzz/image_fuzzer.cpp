@@ -25,7 +25,7 @@ constexpr std::uint64_t kAllowance = platform::kHeapAllowance;
 #endif
 constexpr std::uint64_t kGap = 8;
 
-// One mapping for every input, reset before each to the heap the input chooses.
+// One heap for every input, reset before each to the allowance and gap the input chooses.
 platform::ArenaHeap& FreshHeap(std::uint64_t allowance, std::uint64_t gap) {
   static platform::ArenaHeap heap(kAllowance, kGap);
   heap.Reset(allowance, gap);

@@ -1,5 +1,5 @@
-// Tells the memory checkers which bytes of the heap's arena are live. The arena is one mapping,
-// so neither AddressSanitizer nor valgrind's memcheck can tell a block from the free space
+// Tells the memory checkers which bytes of the heap's mappings are live. A mapping holds several
+// blocks, so neither AddressSanitizer nor valgrind's memcheck can tell a block from the free space
 // beside it unless told: free space is marked unreadable, a block usable while it is held.
 // Without a checker (valgrind's header is optional) every mark is a no-op.
 #pragma once

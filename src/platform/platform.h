@@ -84,8 +84,8 @@ class Platform {
   virtual void GuardAfterBlock(Address block, std::uint64_t size) = 0;
 
   // Working memory outside the heap's budget, held only while the font is read or a table is
-  // built: a pipe's spool, the character map's counters, the glyph names' places. nullptr when
-  // the host refuses it; never throws.
+  // built: a pipe's spool, the character map's bounds and stretches, the glyph names' places.
+  // nullptr when the host refuses it; never throws.
   virtual void* ObtainBuffer(std::size_t size) = 0;
   virtual void ReturnBuffer(void* buffer, std::size_t size) = 0;
 };

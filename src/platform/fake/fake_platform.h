@@ -41,7 +41,7 @@ struct FakeOptions {
   std::uint64_t heapAllowance = kHeapAllowance;
   std::uint64_t heapGap = 0;  // > 0: blocks do not lie back to back
   // A heap that outlives the platform, used in place of its own (which the two fields above
-  // then describe): a caller running many inputs keeps one mapping and resets it between them.
+  // then describe): a caller running many inputs keeps one heap and resets it between them.
   ArenaHeap* heap = nullptr;
 };
 
