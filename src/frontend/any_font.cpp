@@ -83,19 +83,23 @@ void FailureLine(platform::Platform& platform, const Source& source,
                  std::initializer_list<std::string_view> message) {
   // The report lines before it reach the screen first.
   platform.FlushReport();
+  const text::DecimalText number(source.face ? source.face->number : 0);
+  const text::DecimalText of(source.face ? source.face->of : 0);
+  std::array<std::string_view, 8> parts;
+  std::size_t n = 0;
+  auto add = [&](std::string_view part) { parts[n++] = part; };
+  add(source.shownName);
   if (source.face) {
-    const text::DecimalText number(source.face->number), of(source.face->of);
-    std::array<std::string_view, 8> parts{source.shownName, " (face ", number.view(),
-                                          " of ",           of.view(), "): "};
-    std::size_t n = 6;
-    for (std::string_view part : message) parts[n++] = part;
-    platform::ConsoleLine(platform, std::span(parts).first(n));
+    add(" (face ");
+    add(number.view());
+    add(" of ");
+    add(of.view());
+    add("): ");
   } else {
-    std::array<std::string_view, 4> parts{source.shownName, ": "};
-    std::size_t n = 2;
-    for (std::string_view part : message) parts[n++] = part;
-    platform::ConsoleLine(platform, std::span(parts).first(n));
+    add(": ");
   }
+  for (std::string_view part : message) add(part);
+  platform::ConsoleLine(platform, std::span(parts).first(n));
 }
 
 // The classic load failure's two lines, each led by the source.

@@ -12,6 +12,5 @@ inline constexpr std::size_t kOffsetColumnWidth = 11;
 
 // The field's offset from the start of the file, as the line's first 11 characters.
 void WriteOffsetColumn(Lines& line, std::uint64_t fieldOffset);
-void ContinuationIndent(Lines& line);
 
 }  // namespace fontskim::report

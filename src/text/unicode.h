@@ -39,17 +39,6 @@ constexpr Decoded FirstUtf16Character(std::u16string_view units) {
   return {c, 1};
 }
 
-// Calls visit with each character of UTF-16 units, from the left, as FirstUtf16Character reads
-// them.
-template <class Visit>
-void ForEachUtf16Character(std::u16string_view units, Visit visit) {
-  while (!units.empty()) {
-    const Decoded decoded = FirstUtf16Character(units);
-    visit(decoded.character);
-    units.remove_prefix(decoded.length);
-  }
-}
-
 // The well-formed UTF-8 sequence that starts bytes (Unicode's table: no overlong form, no
 // surrogate, nothing above U+10FFFF) and its character; length 0 when the first byte starts none.
 Decoded WellFormedSequence(std::string_view bytes);
