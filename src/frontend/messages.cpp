@@ -61,6 +61,22 @@ std::string_view ReadFailureMessage(truetype::ReadFailure failure) {
       return "The 'OS/2' table runs past the end of the file.";
     case ReadFailure::kPostPastEnd:
       return "The 'post' table runs past the end of the file.";
+    case ReadFailure::kMaxpPastEnd:
+      return "The 'maxp' table runs past the end of the file.";
+    case ReadFailure::kFvarPastEnd:
+      return "The 'fvar' table runs past the end of the file.";
+    case ReadFailure::kFvarDamaged:
+      return "The 'fvar' table is damaged.";
+    case ReadFailure::kNameDamaged:
+      return "The 'name' table is damaged.";
+    case ReadFailure::kHeadDamaged:
+      return "The 'head' table is damaged.";
+    case ReadFailure::kOs2Damaged:
+      return "The 'OS/2' table is damaged.";
+    case ReadFailure::kPostDamaged:
+      return "The 'post' table is damaged.";
+    case ReadFailure::kMaxpDamaged:
+      return "The 'maxp' table is damaged.";
   }
   return {};
 }

@@ -59,9 +59,9 @@ constexpr std::array<std::string_view, 12> kPanoseWeightNames = {
 
 constexpr std::uint8_t kProportionMonospaced = 9;
 
-// A line's end and the indent of the line that goes on under its text.
-constexpr std::string_view kBelow = "\r\n           ";
-static_assert(kBelow.size() == 2 + kOffsetColumnWidth);
+// The indent of a line that goes on under the text of the line above.
+constexpr std::string_view kBelowIndent = "           ";
+static_assert(kBelowIndent.size() == kOffsetColumnWidth);
 
 }  // namespace
 
@@ -121,9 +121,9 @@ FixedPointText::FixedPointText(std::uint32_t raw) {
 
 namespace {
 
-// Ends the line and starts the next under its text, in one piece.
+// Ends the line and starts the next under its text.
 Lines& Below(Lines& lines) {
-  return lines.Text(kBelow);
+  return lines.End().Text(kBelowIndent);
 }
 
 void MacStyleText(Lines& line, const Classification& c) {

@@ -72,12 +72,14 @@ class Lines {
     return *this;
   }
 
-  // Ends the line with CR LF; the next line starts after it.
+  // Ends the line (CR LF in the classic run, LF in the second form); the next line starts after
+  // it.
   Lines& End() {
-    std::memcpy(chars_.data() + length_, platform::kLineEnd.data(), platform::kLineEnd.size());
-    length_ += platform::kLineEnd.size();
+    std::memcpy(chars_.data() + length_, lineEnd_.data(), lineEnd_.size());
+    length_ += lineEnd_.size();
     return *this;
   }
+  void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
 
   // Hands every line ended so far to ReportOut in one write, and starts afresh.
   void Send(platform::Platform& platform) {
@@ -93,6 +95,7 @@ class Lines {
 
   std::array<char, kCapacity> chars_;
   std::size_t length_ = 0;
+  std::string_view lineEnd_ = platform::kLineEnd;  // at most as long as kLineEnd
 };
 
 }  // namespace fontskim::report

@@ -97,7 +97,7 @@ class Reader {
     return false;
   }
 
-  bool FoundOrStop(Step step, const std::optional<std::uint64_t>& table, ReadFailure missing) {
+  bool FoundOrStop(Step step, const std::optional<TablePlace>& table, ReadFailure missing) {
     return table.has_value() || Stop(step, missing);
   }
 
@@ -115,9 +115,9 @@ class Reader {
   }
 
   // The family, style and full names from the first run of Microsoft U.S. English records.
-  bool NamesOrStop(const std::optional<std::uint64_t>& name) {
+  bool NamesOrStop(const std::optional<TablePlace>& name) {
     if (!FoundOrStop(Step::kNames, name, ReadFailure::kNoNameTable)) return false;
-    const std::uint64_t table = *name;
+    const std::uint64_t table = name->start;
     // A table too short for its header has no records.
     std::uint16_t recordCount = 0;
     std::uint16_t storageOffset = 0;
@@ -168,26 +168,26 @@ void ReadClassification(FileBytes& bytes, const FaceTables& tables, Classificati
   c.stoppedAt = Step::kNames;
   c.failure = ReadFailure::kNone;
   Reader read(bytes, c);
-  const bool whole =
-      read.NamesOrStop(tables.name) &&
-      read.FoundOrStop(Step::kHeadTable, tables.head, ReadFailure::kNoHeadTable) &&
-      read.FieldOrStop(Step::kMacStyle, *tables.head, kMacStyle, ReadFailure::kHeadPastEnd,
-                       c.macStyle) &&
-      read.FoundOrStop(Step::kOs2Table, tables.os2, ReadFailure::kNoOs2Table) &&
-      read.FieldOrStop(Step::kUsWeightClass, *tables.os2, kUsWeightClass, ReadFailure::kOs2PastEnd,
-                       c.usWeightClass) &&
-      read.FieldOrStop(Step::kUsWidthClass, *tables.os2, kUsWidthClass, ReadFailure::kOs2PastEnd,
-                       c.usWidthClass) &&
-      read.FieldOrStop(Step::kSFamilyClass, *tables.os2, kSFamilyClass, ReadFailure::kOs2PastEnd,
-                       c.sFamilyClass) &&
-      read.FieldOrStop(Step::kPanose, *tables.os2, kPanose, ReadFailure::kOs2PastEnd, c.panose) &&
-      read.FieldOrStop(Step::kFsSelection, *tables.os2, kFsSelection, ReadFailure::kOs2PastEnd,
-                       c.fsSelection) &&
-      read.FoundOrStop(Step::kPostTable, tables.post, ReadFailure::kNoPostTable) &&
-      read.FieldOrStop(Step::kItalicAngle, *tables.post, kItalicAngle, ReadFailure::kPostPastEnd,
-                       c.italicAngle) &&
-      read.FieldOrStop(Step::kIsFixedPitch, *tables.post, kIsFixedPitch, ReadFailure::kPostPastEnd,
-                       c.isFixedPitch);
+  const bool whole = read.NamesOrStop(tables.name) &&
+                     read.FoundOrStop(Step::kHeadTable, tables.head, ReadFailure::kNoHeadTable) &&
+                     read.FieldOrStop(Step::kMacStyle, tables.head->start, kMacStyle,
+                                      ReadFailure::kHeadPastEnd, c.macStyle) &&
+                     read.FoundOrStop(Step::kOs2Table, tables.os2, ReadFailure::kNoOs2Table) &&
+                     read.FieldOrStop(Step::kUsWeightClass, tables.os2->start, kUsWeightClass,
+                                      ReadFailure::kOs2PastEnd, c.usWeightClass) &&
+                     read.FieldOrStop(Step::kUsWidthClass, tables.os2->start, kUsWidthClass,
+                                      ReadFailure::kOs2PastEnd, c.usWidthClass) &&
+                     read.FieldOrStop(Step::kSFamilyClass, tables.os2->start, kSFamilyClass,
+                                      ReadFailure::kOs2PastEnd, c.sFamilyClass) &&
+                     read.FieldOrStop(Step::kPanose, tables.os2->start, kPanose,
+                                      ReadFailure::kOs2PastEnd, c.panose) &&
+                     read.FieldOrStop(Step::kFsSelection, tables.os2->start, kFsSelection,
+                                      ReadFailure::kOs2PastEnd, c.fsSelection) &&
+                     read.FoundOrStop(Step::kPostTable, tables.post, ReadFailure::kNoPostTable) &&
+                     read.FieldOrStop(Step::kItalicAngle, tables.post->start, kItalicAngle,
+                                      ReadFailure::kPostPastEnd, c.italicAngle) &&
+                     read.FieldOrStop(Step::kIsFixedPitch, tables.post->start, kIsFixedPitch,
+                                      ReadFailure::kPostPastEnd, c.isFixedPitch);
   if (whole) c.stoppedAt = Step::kComplete;
 }
 

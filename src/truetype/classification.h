@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace fontskim::image {
 class FileBytes;
@@ -44,16 +46,30 @@ inline constexpr std::size_t kMaxNameUnits = 255;
 template <class T>
 struct Located {
   T value{};
-  std::uint64_t offset = 0;  // from the start of the file
+  std::uint64_t offset = 0;  // from the start of the file; unset in a web font (see FaceTables)
+  std::uint64_t tableOffset = 0;  // from the start of its table
 };
 
-// Where the tables the report reads start in the file; none for a table the face's directory
+// Where one table's bytes are read: what holds them and where the table starts in it. A font
+// file's table is read in the file itself; a web font's is decoded and held apart, so that a field
+// past its end is past the end of what holds it.
+struct TablePlace {
+  image::FileBytes* bytes = nullptr;
+  std::uint64_t start = 0;
+  bool damaged = false;  // a web font's table whose stream could not be decoded
+};
+
+// The tables the report reads, as the face's directory lists them; none for a table the directory
 // does not list, or lists at an offset outside the file.
 struct FaceTables {
-  std::optional<std::uint64_t> name;
-  std::optional<std::uint64_t> head;
-  std::optional<std::uint64_t> os2;
-  std::optional<std::uint64_t> post;
+  std::optional<TablePlace> name;
+  std::optional<TablePlace> head;
+  std::optional<TablePlace> os2;
+  std::optional<TablePlace> post;
+  std::optional<TablePlace> maxp;
+  std::optional<TablePlace> fvar;
+  // A web font's offsets count from each table's start: none of them lies in the file.
+  bool offsetsFromTables = false;
 };
 
 // A name's first 255 UTF-16 units at most, as the font stores them.
@@ -63,6 +79,46 @@ struct NameUnits {
   bool found = false;  // a record of the run gave it
 
   std::basic_string_view<char16_t> view() const { return {units.data(), count}; }
+};
+
+// The name IDs the second form shows beyond the three of the heading (0, 3, 5 to 14, 16 to 25).
+inline constexpr std::size_t kNameIdCount = 26;
+
+// A whole name string, every UTF-16 unit that lies inside what holds the table, and where its
+// string lies (a finding names it).
+struct NameString {
+  std::u16string units;
+  bool found = false;  // a record of the run gave it
+  std::uint64_t offset = 0;
+  std::uint64_t tableOffset = 0;
+
+  std::u16string_view view() const { return units; }
+};
+
+// A 'fvar' axis record; values are 16.16 fixed point, as stored.
+struct Axis {
+  std::array<unsigned char, 4> tag{};
+  std::int32_t min = 0;
+  std::int32_t defaultValue = 0;
+  std::int32_t max = 0;
+  std::uint16_t nameId = 0;
+  std::uint64_t offset = 0;  // the record's
+  std::uint64_t tableOffset = 0;
+};
+
+// A 'fvar' named instance record.
+struct Instance {
+  std::uint16_t subfamilyNameId = 0;
+  // Present when the record is long enough to hold one and it is not 0xFFFF.
+  std::optional<std::uint16_t> postScriptNameId;
+  std::vector<std::int32_t> coordinates;  // one for each axis, in the axes' order
+  std::uint64_t offset = 0;               // the record's
+  std::uint64_t tableOffset = 0;
+};
+
+struct Variations {
+  std::vector<Axis> axes;
+  std::vector<Instance> instances;
 };
 
 // The steps of the report, in its order: each either is read or is where the reading stopped.
@@ -79,7 +135,12 @@ enum class Step : std::uint8_t {
   kPostTable,
   kItalicAngle,
   kIsFixedPitch,
-  kComplete,  // nothing stopped the reading
+  // The second form's fields and steps (the classic run stops before them).
+  kFsType,
+  kAchVendID,
+  kNumGlyphs,  // only when the directory lists 'maxp'
+  kFvar,       // only when the directory lists 'fvar'
+  kComplete,   // nothing stopped the reading
 };
 
 enum class ReadFailure : std::uint8_t {
@@ -92,6 +153,15 @@ enum class ReadFailure : std::uint8_t {
   kHeadPastEnd,  // a field reaches past the file's last byte
   kOs2PastEnd,
   kPostPastEnd,
+  kMaxpPastEnd,
+  kFvarPastEnd,
+  kFvarDamaged,  // a majorVersion, axisSize or instanceSize no reader can follow
+  // A web font's table whose stream could not be decoded, found where the report needs it.
+  kNameDamaged,
+  kHeadDamaged,
+  kOs2Damaged,
+  kPostDamaged,
+  kMaxpDamaged,
 };
 
 struct Classification {
@@ -106,6 +176,18 @@ struct Classification {
   Located<std::uint16_t> fsSelection;
   Located<std::uint32_t> italicAngle;  // 16.16 fixed point
   Located<std::uint32_t> isFixedPitch;
+
+  // The second form's: every name of the run by ID (only those the second form shows are read),
+  // fsType, achVendID, numGlyphs when the face lists 'maxp', the axes and instances when it
+  // lists 'fvar'.
+  std::array<NameString, kNameIdCount> names;
+  Located<std::uint16_t> fsType;
+  Located<std::array<unsigned char, 4>> achVendID;
+  bool hasMaxp = false;
+  Located<std::uint16_t> numGlyphs;
+  bool hasFvar = false;
+  Variations variations;
+  bool offsetsFromTables = false;  // a web font's: every offset counts from its table's start
 
   // Every step before stoppedAt was read; the values of the others are left unset.
   Step stoppedAt = Step::kNames;

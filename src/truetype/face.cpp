@@ -59,7 +59,7 @@ FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
     if (!piece) break;
     for (std::size_t at = 0; at < piece->size(); at += kRecordSize) {
       const std::span<const unsigned char> record = piece->subspan(at, kRecordSize);
-      std::optional<std::uint64_t>* table = nullptr;
+      std::optional<TablePlace>* table = nullptr;
       switch (image::BigEndian32(record, 0)) {
         case KnownTagValue(TableKind::kName):
           table = &tables.name;
@@ -77,7 +77,8 @@ FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
           continue;
       }
       const std::uint32_t at32 = image::BigEndian32(record, kRecordOffsetOffset);
-      *table = at32 < bytes.size() ? std::optional<std::uint64_t>(at32) : std::nullopt;
+      *table =
+          at32 < bytes.size() ? std::optional<TablePlace>(TablePlace{&bytes, at32}) : std::nullopt;
     }
   }
   return tables;

@@ -128,11 +128,16 @@ Address FindTable(const Font& font, TableKind kind) {
 }
 
 FaceTables FaceTablesOf(const Font& font) {
-  auto at = [&](TableKind kind) -> std::optional<std::uint64_t> {
+  auto at = [&](TableKind kind) -> std::optional<TablePlace> {
     if (FindTable(font, kind) == kNoAddress) return std::nullopt;
-    return static_cast<std::uint64_t>(Entry(font, kind).offset);
+    return TablePlace{nullptr, static_cast<std::uint64_t>(Entry(font, kind).offset)};
   };
-  return {at(TableKind::kName), at(TableKind::kHead), at(TableKind::kOs2), at(TableKind::kPost)};
+  FaceTables tables;
+  tables.name = at(TableKind::kName);
+  tables.head = at(TableKind::kHead);
+  tables.os2 = at(TableKind::kOs2);
+  tables.post = at(TableKind::kPost);
+  return tables;
 }
 
 }  // namespace fontskim::truetype
