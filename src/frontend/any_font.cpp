@@ -196,7 +196,8 @@ class FileRun {
       return false;
     }
     Classification& c = program_.file.classification;
-    truetype::ReadClassification(bytes, truetype::ReadFaceTables(bytes, offset), c);
+    truetype::ReadClassification(truetype::ReadFaceTables(bytes, offset),
+                                 truetype::Scope::kEveryFont, c);
     if (bytes.error() != kLoaded) return FileFailed(bytes.error());
     const std::string_view failure = ReadFailureMessage(c.failure);
     if (json_) {

@@ -64,7 +64,8 @@ int RunFontskim(Program& program) {
   FileState& file = program.file;
   image::FileBytes bytes = image::FileBytes::InMemory(
       image::RestOfImage(file.image, image::ImageAddress(file.image, 0)));
-  truetype::ReadClassification(bytes, truetype::FaceTablesOf(file.font), file.classification);
+  truetype::ReadClassification(truetype::FaceTablesOf(file.font, bytes), truetype::Scope::kClassic,
+                               file.classification);
   report::WriteReport(platform, program.report, file.classification,
                       program.frontEnd.FontFileName.view());
   if (file.classification.failure != truetype::ReadFailure::kNone) {

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "report/hex.h"
+#include "report/json_line.h"
+#include "report/variations.h"
 #include "text/decimal_text.h"
 
 namespace fontskim::report {
@@ -126,19 +128,56 @@ Lines& Below(Lines& lines) {
   return lines.End().Text(kBelowIndent);
 }
 
+template <class Words>
+void AttributesText(Lines& line, Words forEachWord) {
+  bool any = false;
+  forEachWord([&](std::string_view word) {
+    line.Text(any ? ", " : "Attributes = ").Text(word);
+    any = true;
+  });
+  if (!any) line.Text("No attributes");
+}
+
+template <class Words>
+void AttributesJson(JsonLine& out, Words forEachWord) {
+  out.NextKey("attributes").Raw("[");
+  bool any = false;
+  forEachWord([&](std::string_view word) {
+    if (any) out.Raw(",");
+    out.Word(word);
+    any = true;
+  });
+  out.Raw("]");
+}
+
+// Each row's place: its located value's two offsets.
+template <auto Member>
+FieldPlace PlaceOf(const Classification& c) {
+  return {(c.*Member).offset, (c.*Member).tableOffset};
+}
+
 void MacStyleText(Lines& line, const Classification& c) {
   const std::uint16_t macStyle = c.macStyle.value;
   line.Text("hex ").Hex<4>(macStyle).Text(" = ").Text(MacStyleWord(macStyle));
+}
+void MacStyleJson(JsonLine& out, const Classification& c) {
+  out.Number(c.macStyle.value).NextKey("words").Word(MacStyleWord(c.macStyle.value));
 }
 
 void WeightClassText(Lines& line, const Classification& c) {
   const std::uint16_t weight = c.usWeightClass.value;
   line.Text("decimal ").Decimal(weight).Text(" = ").Text(WeightClassName(weight));
 }
+void WeightClassJson(JsonLine& out, const Classification& c) {
+  out.Number(c.usWeightClass.value).NextKey("words").Word(WeightClassName(c.usWeightClass.value));
+}
 
 void WidthClassText(Lines& line, const Classification& c) {
   const std::uint16_t width = c.usWidthClass.value;
   line.Text("decimal ").Decimal(width).Text(" = ").Text(WidthClassName(width));
+}
+void WidthClassJson(JsonLine& out, const Classification& c) {
+  out.Number(c.usWidthClass.value).NextKey("words").Word(WidthClassName(c.usWidthClass.value));
 }
 
 void FamilyClassText(Lines& line, const Classification& c) {
@@ -153,6 +192,13 @@ void FamilyClassText(Lines& line, const Classification& c) {
       .Text("), family subclass: ")
       .Decimal(familyClass & 0xFFu);
 }
+void FamilyClassJson(JsonLine& out, const Classification& c) {
+  const std::uint16_t familyClass = c.sFamilyClass.value;
+  const auto classByte = static_cast<std::uint8_t>(familyClass >> 8);
+  out.Number(familyClass).NextKey("class").Number(classByte);
+  out.NextKey("subclass").Number(familyClass & 0xFFu);
+  out.NextKey("words").Word(FamilyClassName(classByte));
+}
 
 void PanoseText(Lines& line, const Classification& c) {
   const auto& panose = c.panose.value;
@@ -163,76 +209,124 @@ void PanoseText(Lines& line, const Classification& c) {
   Below(line).Text("Weight = ").Text(PanoseWeightName(panose[2]));
   Below(line).Text("Proportional-spaced = ").Text(PanoseProportional(panose[3]) ? "true" : "false");
 }
+void PanoseJson(JsonLine& out, const Classification& c) {
+  const auto& panose = c.panose.value;
+  out.Raw("[");
+  for (std::size_t i = 0; i < panose.size(); ++i) {
+    if (i != 0) out.Raw(",");
+    out.Number(panose[i]);
+  }
+  out.Raw("]");
+  out.NextKey("familyType").Word(PanoseFamilyTypeName(panose[0]));
+  out.NextKey("serifStyle").Word(PanoseSerifStyleName(panose[1]));
+  out.NextKey("weight").Word(PanoseWeightName(panose[2]));
+  out.NextKey("proportional").Boolean(PanoseProportional(panose[3]));
+}
 
+auto SelectionWords(const Classification& c) {
+  return [&c](auto visit) { ForEachSelectionWord(c.fsSelection.value, c.scope, visit); };
+}
 void SelectionText(Lines& line, const Classification& c) {
-  const std::uint16_t selection = c.fsSelection.value;
-  line.Text("hex ").Hex<4>(selection);
+  line.Text("hex ").Hex<4>(c.fsSelection.value);
   Below(line);
-  bool any = false;
-  ForEachSelectionWord(selection, [&](std::string_view word) {
-    line.Text(any ? ", " : "Attributes = ").Text(word);
-    any = true;
-  });
-  if (!any) line.Text("No attributes");
+  AttributesText(line, SelectionWords(c));
+}
+void SelectionJson(JsonLine& out, const Classification& c) {
+  out.Number(c.fsSelection.value);
+  AttributesJson(out, SelectionWords(c));
 }
 
 void ItalicAngleText(Lines& line, const Classification& c) {
   line.Text("decimal ").Text(FixedPointText(c.italicAngle.value).view());
 }
+void ItalicAngleJson(JsonLine& out, const Classification& c) {
+  out.Fixed(static_cast<std::int32_t>(c.italicAngle.value));
+  out.NextKey("words").Word(FixedPointText(c.italicAngle.value).view());
+}
 
 void FixedPitchText(Lines& line, const Classification& c) {
   line.Text(FixedPitchWord(c.isFixedPitch.value));
 }
+void FixedPitchJson(JsonLine& out, const Classification& c) {
+  out.Number(c.isFixedPitch.value).NextKey("words").Word(FixedPitchWord(c.isFixedPitch.value));
+}
+
+auto FsTypeWords(const Classification& c) {
+  return [&c](auto visit) { ForEachFsTypeWord(c.fsType.value, visit); };
+}
+void FsTypeText(Lines& line, const Classification& c) {
+  line.Text("hex ").Hex<4>(c.fsType.value);
+  Below(line);
+  AttributesText(line, FsTypeWords(c));
+}
+void FsTypeJson(JsonLine& out, const Classification& c) {
+  out.Number(c.fsType.value);
+  AttributesJson(out, FsTypeWords(c));
+}
+
+void VendorText(Lines& line, const Classification& c) {
+  line.Text("'");
+  WriteTagBytes(line, c.achVendID.value);
+  line.Text("'");
+}
+void VendorJson(JsonLine& out, const Classification& c) {
+  out.Latin1(c.achVendID.value);
+}
+
+void NumGlyphsText(Lines& line, const Classification& c) {
+  line.Text("decimal ").Decimal(c.numGlyphs.value);
+}
+void NumGlyphsJson(JsonLine& out, const Classification& c) {
+  out.Number(c.numGlyphs.value);
+}
 
 }  // namespace
 
-constexpr std::array<ShownField, 8> kShownFields = {{
-    {Step::kMacStyle, "head", "macStyle", "'head' table 'macStyle': ",
-     [](const Classification& c) { return c.macStyle.offset; }, MacStyleText},
-    {Step::kUsWeightClass, "OS/2", "usWeightClass", "'OS/2' table 'usWeightClass': ",
-     [](const Classification& c) { return c.usWeightClass.offset; }, WeightClassText},
-    {Step::kUsWidthClass, "OS/2", "usWidthClass", "'OS/2' table 'usWidthClass': ",
-     [](const Classification& c) { return c.usWidthClass.offset; }, WidthClassText},
-    {Step::kSFamilyClass, "OS/2", "sFamilyClass", "'OS/2' table 'sFamilyClass': ",
-     [](const Classification& c) { return c.sFamilyClass.offset; }, FamilyClassText},
-    {Step::kPanose, "OS/2", "Panose", "'OS/2' table 'Panose': ",
-     [](const Classification& c) { return c.panose.offset; }, PanoseText},
-    {Step::kFsSelection, "OS/2", "fsSelection", "'OS/2' table 'fsSelection': ",
-     [](const Classification& c) { return c.fsSelection.offset; }, SelectionText},
-    {Step::kItalicAngle, "post", "italicAngle", "'post' table 'italicAngle': ",
-     [](const Classification& c) { return c.italicAngle.offset; }, ItalicAngleText},
-    {Step::kIsFixedPitch, "post", "isFixedPitch", "'post' table 'isFixedPitch': ",
-     [](const Classification& c) { return c.isFixedPitch.offset; }, FixedPitchText},
+constexpr std::array<ShownField, 11> kShownFields = {{
+    {Step::kMacStyle, "head", "macStyle", PlaceOf<&Classification::macStyle>, MacStyleText,
+     MacStyleJson},
+    {Step::kUsWeightClass, "OS/2", "usWeightClass", PlaceOf<&Classification::usWeightClass>,
+     WeightClassText, WeightClassJson},
+    {Step::kUsWidthClass, "OS/2", "usWidthClass", PlaceOf<&Classification::usWidthClass>,
+     WidthClassText, WidthClassJson},
+    {Step::kSFamilyClass, "OS/2", "sFamilyClass", PlaceOf<&Classification::sFamilyClass>,
+     FamilyClassText, FamilyClassJson},
+    {Step::kPanose, "OS/2", "Panose", PlaceOf<&Classification::panose>, PanoseText, PanoseJson},
+    {Step::kFsSelection, "OS/2", "fsSelection", PlaceOf<&Classification::fsSelection>,
+     SelectionText, SelectionJson},
+    {Step::kItalicAngle, "post", "italicAngle", PlaceOf<&Classification::italicAngle>,
+     ItalicAngleText, ItalicAngleJson},
+    {Step::kIsFixedPitch, "post", "isFixedPitch", PlaceOf<&Classification::isFixedPitch>,
+     FixedPitchText, FixedPitchJson},
+    {Step::kFsType, "OS/2", "fsType", PlaceOf<&Classification::fsType>, FsTypeText, FsTypeJson},
+    {Step::kAchVendID, "OS/2", "achVendID", PlaceOf<&Classification::achVendID>, VendorText,
+     VendorJson},
+    {Step::kNumGlyphs, "maxp", "numGlyphs", PlaceOf<&Classification::numGlyphs>, NumGlyphsText,
+     NumGlyphsJson},
 }};
 
-namespace {
-
-// Each label is its table and its name as the line shows them, written once.
-constexpr bool LabelsMatch() {
-  for (const ShownField& field : kShownFields) {
-    const std::string_view label = field.label;
-    const std::size_t tableEnd = 1 + field.table.size();
-    if (label.substr(0, 1) != "'" || label.substr(1, field.table.size()) != field.table ||
-        label.substr(tableEnd, 9) != "' table '" ||
-        label.substr(tableEnd + 9, field.name.size()) != field.name ||
-        label.substr(tableEnd + 9 + field.name.size()) != "': ") {
-      return false;
-    }
-  }
-  return true;
+bool IsShown(const ShownField& field, const Classification& c) {
+  if (!c.Read(field.step)) return false;
+  if (field.step >= Step::kFsType && c.scope == truetype::Scope::kClassic) return false;
+  return field.step != Step::kNumGlyphs || c.hasMaxp;
 }
-static_assert(LabelsMatch());
 
-}  // namespace
+std::uint64_t ShownOffset(const Classification& c, std::uint64_t offset,
+                          std::uint64_t tableOffset) {
+  return c.offsetsFromTables ? tableOffset : offset;
+}
 
-void WriteFieldLines(Lines& line, const Classification& c) {
+void WriteFieldLines(Lines& line, const Classification& c, bool utf8) {
   for (const ShownField& field : kShownFields) {
     if (!c.Read(field.step)) return;
-    WriteOffsetColumn(line, field.offset(c));
-    line.Text(field.label);
+    if (!IsShown(field, c)) continue;
+    const FieldPlace place = field.place(c);
+    WriteOffsetColumn(line, ShownOffset(c, place.offset, place.tableOffset));
+    line.Text("'").Text(field.table).Text("' table '").Text(field.name).Text("': ");
     field.text(line, c);
     line.End();
   }
+  WriteVariationLines(line, c, utf8);
 }
 
 }  // namespace fontskim::report

@@ -3,8 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 #include "report/fields.h"
+#include "report/json_line.h"
+#include "report/variations.h"
 #include "text/decimal_text.h"
 #include "text/safe_text.h"
 #include "text/unicode.h"
@@ -18,108 +21,110 @@ using truetype::Step;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// One object's line, handed to ReportOut a buffer at a time: a long name or file name is never
-// cut, and an ordinary face goes in one write.
-class JsonLine {
- public:
-  explicit JsonLine(platform::Platform& platform) : platform_(platform) {}
+}  // namespace
 
-  // Punctuation, numbers and literals: text that needs no escape.
-  JsonLine& Raw(std::string_view text) {
-    while (text.size() > chars_.size() - length_) {
-      const std::size_t room = chars_.size() - length_;
-      std::memcpy(chars_.data() + length_, text.data(), room);
-      length_ += room;
-      text.remove_prefix(room);
-      Flush();
-    }
-    if (!text.empty()) std::memcpy(chars_.data() + length_, text.data(), text.size());
-    length_ += text.size();
-    return *this;
-  }
-  JsonLine& Number(std::uint64_t value) { return Raw(text::DecimalText(value).view()); }
-  JsonLine& Boolean(bool value) { return Raw(value ? "true" : "false"); }
+JsonLine& JsonLine::Number(std::uint64_t value) {
+  return Raw(text::DecimalText(value).view());
+}
 
-  // A string of bytes read from the left: each well-formed UTF-8 sequence is its character, each
-  // byte that starts none is U+FFFD.
-  JsonLine& String(std::string_view bytes) {
-    Raw("\"");
-    while (!bytes.empty()) {
-      bytes.remove_prefix(Plain(bytes));
-      if (bytes.empty()) break;
-      const text::Decoded sequence = text::WellFormedSequence(bytes);
-      Character(sequence.length == 0 ? kReplacement : sequence.character);
-      bytes.remove_prefix(sequence.length == 0 ? 1 : sequence.length);
-    }
-    return Raw("\"");
-  }
-  // A string of UTF-16 units; a surrogate without its partner is U+FFFD.
-  JsonLine& String(std::u16string_view units) {
-    Raw("\"");
-    while (!units.empty()) {
-      units.remove_prefix(Plain(units));
-      if (units.empty()) break;
-      const text::Decoded decoded = text::FirstUtf16Character(units);
-      const char32_t c = decoded.character;
-      Character(text::IsHighSurrogate(c) || text::IsLowSurrogate(c) ? kReplacement : c);
-      units.remove_prefix(decoded.length);
-    }
-    return Raw("\"");
-  }
+JsonLine& JsonLine::Fixed(std::int32_t value) {
+  return Raw(ShortestFixedText(value).view());
+}
 
-  // `"name":`, opening the object's first member (or, with a comma, a later one).
-  JsonLine& Key(std::string_view name) { return String(name).Raw(":"); }
-  JsonLine& NextKey(std::string_view name) { return Raw(",").Key(name); }
+JsonLine& JsonLine::String(std::string_view bytes) {
+  Raw("\"");
+  while (!bytes.empty()) {
+    bytes.remove_prefix(Plain(bytes));
+    if (bytes.empty()) break;
+    const text::Decoded sequence = text::WellFormedSequence(bytes);
+    Character(sequence.length == 0 ? kReplacement : sequence.character);
+    bytes.remove_prefix(sequence.length == 0 ? 1 : sequence.length);
+  }
+  return Raw("\"");
+}
 
-  // Ends the line with LF and hands it over.
-  void End() {
-    Raw("\n");
-    Flush();
+JsonLine& JsonLine::String(std::u16string_view units) {
+  Raw("\"");
+  while (!units.empty()) {
+    units.remove_prefix(Plain(units));
+    if (units.empty()) break;
+    const text::Decoded decoded = text::FirstUtf16Character(units);
+    const char32_t c = decoded.character;
+    Character(text::IsHighSurrogate(c) || text::IsLowSurrogate(c) ? kReplacement : c);
+    units.remove_prefix(decoded.length);
   }
+  return Raw("\"");
+}
 
- private:
-  void Put(char c) {
-    if (length_ == chars_.size()) Flush();
-    chars_[length_++] = c;
-  }
-  // Writes the run of printable ASCII that needs no escape at the start of units (bytes or
-  // UTF-16 units), most of every string; answers how many it took.
-  template <class Char>
-  std::size_t Plain(std::basic_string_view<Char> units) {
-    std::size_t n = 0;
-    for (; n < units.size(); ++n) {
-      const std::uint32_t c = text::UnitValue(units[n]);
-      if (c - 0x20 >= 0x5F || c == '"' || c == '\\') break;
-      Put(static_cast<char>(c));
-    }
-    return n;
-  }
-  void Flush() {
-    if (length_ != 0) platform_.WriteReport({chars_.data(), length_});
-    length_ = 0;
-  }
+JsonLine& JsonLine::Latin1(std::span<const unsigned char> bytes) {
+  Raw("\"");
+  for (unsigned char byte : bytes) Character(byte);
+  return Raw("\"");
+}
 
-  // The one escaper every string's characters go through: '"' and '\' by a backslash, the
-  // controls and what reorders a line as \u escapes, so no line can drive a terminal; every
-  // other character as its UTF-8.
-  void Character(char32_t c) {
-    if (c == '"' || c == '\\') {
-      Put('\\');
-      Put(static_cast<char>(c));
-    } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || text::ReordersText(c)) {
-      constexpr char kDigits[] = "0123456789abcdef";
-      Raw("\\u");
-      for (int shift = 12; shift >= 0; shift -= 4) Put(kDigits[(c >> shift) & 0xF]);
-    } else {
-      char bytes[4];
-      Raw({bytes, text::EncodeUtf8(c, bytes)});
-    }
+template <class Char>
+std::size_t JsonLine::Plain(std::basic_string_view<Char> units) {
+  std::size_t n = 0;
+  while (n < units.size()) {
+    const std::uint32_t c = text::UnitValue(units[n]);
+    if (c - 0x20 >= 0x5F || c == '"' || c == '\\') break;
+    ++n;
   }
+  if constexpr (std::is_same_v<Char, char>) {
+    line_.append(units.data(), n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) line_.push_back(static_cast<char>(units[i]));
+  }
+  return n;
+}
 
-  platform::Platform& platform_;
-  std::array<char, 4096> chars_;
-  std::size_t length_ = 0;
+// '"' and '\' by a backslash, the controls and what reorders a line as \u escapes, so no line can
+// drive a terminal; every other character as its UTF-8.
+void JsonLine::Character(char32_t c) {
+  if (c == '"' || c == '\\') {
+    line_.push_back('\\');
+    line_.push_back(static_cast<char>(c));
+  } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || text::ReordersText(c)) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    Raw("\\u");
+    for (int shift = 12; shift >= 0; shift -= 4) line_.push_back(kDigits[(c >> shift) & 0xF]);
+  } else {
+    char bytes[4];
+    Raw({bytes, text::EncodeUtf8(c, bytes)});
+  }
+}
+
+namespace {
+
+// The name IDs beyond the three of the heading that "names" holds, with their keys, in ID order.
+struct NameKey {
+  std::uint16_t id;
+  std::string_view key;
 };
+constexpr std::array<NameKey, 22> kNameKeys = {{
+    {0, "copyright"},
+    {3, "uniqueID"},
+    {5, "version"},
+    {6, "postScriptName"},
+    {7, "trademark"},
+    {8, "manufacturer"},
+    {9, "designer"},
+    {10, "description"},
+    {11, "vendorURL"},
+    {12, "designerURL"},
+    {13, "license"},
+    {14, "licenseURL"},
+    {16, "typographicFamily"},
+    {17, "typographicSubfamily"},
+    {18, "compatibleFull"},
+    {19, "sampleText"},
+    {20, "postScriptCIDName"},
+    {21, "wwsFamily"},
+    {22, "wwsSubfamily"},
+    {23, "lightBackgroundPalette"},
+    {24, "darkBackgroundPalette"},
+    {25, "variationsPostScriptNamePrefix"},
+}};
 
 void Names(JsonLine& out, const Classification& c) {
   auto name = [&out](std::string_view key, const truetype::NameUnits& units) -> JsonLine& {
@@ -129,92 +134,32 @@ void Names(JsonLine& out, const Classification& c) {
   out.Raw("{");
   name("family", c.familyName).Raw(",");
   name("style", c.styleName).Raw(",");
-  name("full", c.fullName).Raw("}");
-}
-
-// The signed 16.16 value exactly, as the shortest decimal that reads back as the same double.
-void ItalicAngle(JsonLine& out, std::uint32_t raw) {
-  const double angle = static_cast<std::int32_t>(raw) / 65536.0;
-  std::array<char, 32> chars;
-  const auto result = std::to_chars(chars.data(), chars.data() + chars.size(), angle);
-  out.Raw({chars.data(), static_cast<std::size_t>(result.ptr - chars.data())});
-}
-
-// A field's value and the words of the report's lines.
-void FieldValue(JsonLine& out, Step step, const Classification& c) {
-  switch (step) {
-    case Step::kMacStyle:
-      out.Number(c.macStyle.value).NextKey("words").String(MacStyleWord(c.macStyle.value));
-      return;
-    case Step::kUsWeightClass:
-      out.Number(c.usWeightClass.value)
-          .NextKey("words")
-          .String(WeightClassName(c.usWeightClass.value));
-      return;
-    case Step::kUsWidthClass:
-      out.Number(c.usWidthClass.value)
-          .NextKey("words")
-          .String(WidthClassName(c.usWidthClass.value));
-      return;
-    case Step::kSFamilyClass: {
-      const std::uint16_t familyClass = c.sFamilyClass.value;
-      const auto classByte = static_cast<std::uint8_t>(familyClass >> 8);
-      out.Number(familyClass).NextKey("class").Number(classByte);
-      out.NextKey("subclass").Number(familyClass & 0xFFu);
-      out.NextKey("words").String(FamilyClassName(classByte));
-      return;
-    }
-    case Step::kPanose: {
-      const auto& panose = c.panose.value;
-      out.Raw("[");
-      for (std::size_t i = 0; i < panose.size(); ++i) {
-        if (i != 0) out.Raw(",");
-        out.Number(panose[i]);
-      }
-      out.Raw("]");
-      out.NextKey("familyType").String(PanoseFamilyTypeName(panose[0]));
-      out.NextKey("serifStyle").String(PanoseSerifStyleName(panose[1]));
-      out.NextKey("weight").String(PanoseWeightName(panose[2]));
-      out.NextKey("proportional").Boolean(PanoseProportional(panose[3]));
-      return;
-    }
-    case Step::kFsSelection: {
-      const std::uint16_t selection = c.fsSelection.value;
-      out.Number(selection).NextKey("attributes").Raw("[");
-      bool any = false;
-      ForEachSelectionWord(selection, [&](std::string_view word) {
-        if (any) out.Raw(",");
-        out.String(word);
-        any = true;
-      });
-      out.Raw("]");
-      return;
-    }
-    case Step::kItalicAngle:
-      ItalicAngle(out, c.italicAngle.value);
-      out.NextKey("words").String(FixedPointText(c.italicAngle.value).view());
-      return;
-    case Step::kIsFixedPitch:
-      out.Number(c.isFixedPitch.value)
-          .NextKey("words")
-          .String(FixedPitchWord(c.isFixedPitch.value));
-      return;
-    default:
-      return;  // the steps that find a table show no field
+  name("full", c.fullName);
+  for (const NameKey& key : kNameKeys) {
+    const truetype::NameString& whole = c.names[key.id];
+    if (whole.found) out.NextKey(key.key).String(whole.view());
   }
+  out.Raw("}");
 }
 
 void Fields(JsonLine& out, const Classification& c) {
   out.Raw("{");
+  bool first = true;
   for (const ShownField& field : kShownFields) {
     if (!c.Read(field.step)) break;
-    if (&field != &kShownFields.front()) out.Raw(",");
-    out.Key(field.name).Raw("{");
-    out.Key("table").String(field.table);
-    out.NextKey("offset").Number(field.offset(c));
-    out.NextKey("value");
-    FieldValue(out, field.step, c);
+    if (!IsShown(field, c)) continue;
+    const FieldPlace place = field.place(c);
+    out.Raw(first ? "\"" : ",\"").Raw(field.name).Raw("\":{\"table\":");
+    out.Word(field.table).NextKey("offset");
+    if (c.offsetsFromTables) {
+      out.Raw("null");
+    } else {
+      out.Number(place.offset);
+    }
+    out.NextKey("tableOffset").Number(place.tableOffset).NextKey("value");
+    field.json(out, c);
     out.Raw("}");
+    first = false;
   }
   out.Raw("}");
 }
@@ -222,25 +167,25 @@ void Fields(JsonLine& out, const Classification& c) {
 // {"code":N,"message":M}, without the message where there is none.
 void Numbered(JsonLine& out, LoadStatus code, std::string_view message) {
   out.Raw("{").Key("code").Number(code);
-  if (!message.empty()) out.NextKey("message").String(message);
+  if (!message.empty()) out.NextKey("message").Word(message);
   out.Raw("}");
 }
 
 }  // namespace
 
 void WriteJsonFace(platform::Platform& platform, const JsonFace& face) {
-  JsonLine out(platform);
+  JsonLine out;
   out.Raw("{").Key("file").String(face.file);
   if (face.fileError) {
     Numbered(out.NextKey("error"), *face.fileError, face.errorMessage);
-    out.Raw("}").End();
+    out.Raw("}").End(platform);
     return;
   }
   out.NextKey("index").Number(face.index);
   out.NextKey("faces").Number(face.faces);
   if (face.notAFont) {
     Numbered(out.NextKey("error"), kNotTrueType, face.errorMessage);
-    out.Raw("}").End();
+    out.Raw("}").End(platform);
     return;
   }
   const Classification* c = face.classification;
@@ -248,12 +193,13 @@ void WriteJsonFace(platform::Platform& platform, const JsonFace& face) {
   if (c != nullptr && c->Read(Step::kNames)) {
     Names(out.NextKey("names"), *c);
     Fields(out.NextKey("fields"), *c);
+    WriteVariationsJson(out, *c);
   }
   if (face.classic) Numbered(out.NextKey("classic"), face.classic->code, face.classic->message);
   if (c != nullptr && c->stoppedAt != Step::kComplete) {
-    out.NextKey("error").Raw("{").Key("message").String(face.errorMessage).Raw("}");
+    out.NextKey("error").Raw("{").Key("message").Word(face.errorMessage).Raw("}");
   }
-  out.Raw("}").End();
+  out.Raw("}").End(platform);
 }
 
 }  // namespace fontskim::report

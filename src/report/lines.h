@@ -3,16 +3,14 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "platform/platform.h"
 #include "platform/text_out.h"
-#include "text/decimal_text.h"
-#include "text/safe_text.h"
 
 namespace fontskim::report {
 
@@ -21,23 +19,19 @@ inline constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
                                         '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
 // The appends are small and many (a hundred a report), so they live here, where the compiler
-// can fit each to its text.
+// can fit each to its text. The buffer grows to hold whatever a face's report holds (a variable
+// font may have thousands of instance lines), so that a report is never cut and goes in one write.
 class Lines {
  public:
-  // Room for a whole report: the file name shown whole, the three names and some two thousand
-  // bytes of field lines. Nothing more is appended.
-  static constexpr std::size_t kCapacity =
-      text::PlainText::kMaxBytes + 3 * text::SafeText::kMaxBytes + 4096;
+  // Enough for an ordinary report, so that most never grow.
+  static constexpr std::size_t kFirstCapacity = std::size_t{16} * 1024;
 
   Lines& Text(std::string_view text) {
-    if (text.size() > Room()) return TextCut(text);
     // An empty text may have no data to copy from.
     if (text.empty()) return *this;
-    // The length first: the bytes stored after it may alias it, the length read before them not.
-    const std::size_t at = length_;
-    length_ = at + text.size();
+    char* at = Claim(text.size());
     // At the text's own size, so that a constant text is copied in place.
-    std::memcpy(chars_.data() + at, text.data(), text.size());
+    std::memcpy(at, text.data(), text.size());
     return *this;
   }
 
@@ -45,16 +39,14 @@ class Lines {
   Lines& Decimal(std::uint64_t value) {
     // One digit, as most of a report's numbers (the Panose digits) are.
     if (value < 10) {
-      const char digit = static_cast<char>('0' + value);
-      return Text({&digit, 1});
+      *Claim(1) = static_cast<char>('0' + value);
+      return *this;
     }
     std::size_t digits = 1;
     for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
-    if (digits > Room()) return *this;
-    std::size_t at = length_ + digits;
-    length_ = at;
+    char* end = Claim(digits) + digits;
     do {
-      chars_[--at] = static_cast<char>('0' + value % 10);
+      *--end = static_cast<char>('0' + value % 10);
       value /= 10;
     } while (value != 0);
     return *this;
@@ -65,37 +57,42 @@ class Lines {
   template <std::size_t Digits>
   Lines& Hex(std::uint32_t value) {
     static_assert(Digits >= 1 && Digits <= 8);
-    if (Digits > Room()) return *this;
-    const std::size_t at = length_;
-    length_ = at + Digits;
-    for (std::size_t i = Digits; i-- > 0; value >>= 4) chars_[at + i] = kHexDigits[value & 0x0F];
+    char* at = Claim(Digits);
+    for (std::size_t i = Digits; i-- > 0; value >>= 4) at[i] = kHexDigits[value & 0x0F];
     return *this;
   }
 
   // Ends the line (CR LF in the classic run, LF in the second form); the next line starts after
   // it.
-  Lines& End() {
-    std::memcpy(chars_.data() + length_, lineEnd_.data(), lineEnd_.size());
-    length_ += lineEnd_.size();
-    return *this;
-  }
+  Lines& End() { return Text(lineEnd_); }
   void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
 
   // Hands every line ended so far to ReportOut in one write, and starts afresh.
   void Send(platform::Platform& platform) {
-    if (length_ != 0) platform.WriteReport({chars_.data(), length_});
+    if (length_ != 0) platform.WriteReport({chars_.get(), length_});
     length_ = 0;
   }
 
  private:
-  // What may still be appended: a line end always has room.
-  std::size_t Room() const { return kCapacity - platform::kLineEnd.size() - length_; }
-  // Appends what fits of a text longer than the room left.
-  Lines& TextCut(std::string_view text);
+  // Room for count more bytes at the end; answers where they go.
+  char* Claim(std::size_t count) {
+    if (count > capacity_ - length_) Grow(count);
+    char* at = chars_.get() + length_;
+    length_ += count;
+    return at;
+  }
+  void Grow(std::size_t count) {
+    const std::size_t capacity = std::max({kFirstCapacity, 2 * capacity_, length_ + count});
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (length_ != 0) std::memcpy(larger.get(), chars_.get(), length_);
+    chars_ = std::move(larger);
+    capacity_ = capacity;
+  }
 
-  std::array<char, kCapacity> chars_;
+  std::unique_ptr<char[]> chars_;
+  std::size_t capacity_ = 0;
   std::size_t length_ = 0;
-  std::string_view lineEnd_ = platform::kLineEnd;  // at most as long as kLineEnd
+  std::string_view lineEnd_ = platform::kLineEnd;
 };
 
 }  // namespace fontskim::report

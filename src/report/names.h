@@ -1,6 +1,7 @@
-// The report's heading: the file name and the three names.
+// The report's heading: the file name and the names.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -11,11 +12,16 @@
 
 namespace fontskim::report {
 
-// The three names as the report shows them.
+// The second form's heading names after the full name, by their IDs: the typographic family and
+// style, the WWS family and style, the PostScript name.
+inline constexpr std::array<std::uint16_t, 5> kMoreHeadingNameIds = {16, 17, 21, 22, 6};
+
+// The names as the report shows them.
 struct ShownNames {
   NameText familyName;
   NameText styleName;
   NameText fullName;
+  std::array<NameText, kMoreHeadingNameIds.size()> more;  // empty when the run has none
 };
 
 // Turns the names' UTF-16 units into terminal-safe text for the locale.
@@ -23,8 +29,8 @@ void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names
 
 struct FaceNumber;
 
-// The eight heading lines, and a face's line after the first; fileName is already safe text.
+// The heading lines, and a face's line after the first; fileName is already safe text.
 void WriteHeading(Lines& lines, std::string_view fileName, const ShownNames& names,
-                  const std::optional<FaceNumber>& face);
+                  const std::optional<FaceNumber>& face, const truetype::Classification& c);
 
 }  // namespace fontskim::report

@@ -9,9 +9,10 @@ void WriteReport(platform::Platform& platform, Report& report,
                  std::optional<FaceNumber> face) {
   // The heading comes once the 'head' table is found.
   if (!classification.Read(truetype::Step::kHeadTable)) return;
-  DecodeNames(classification, platform.LocaleIsUtf8(), report.names);
-  WriteHeading(report.lines, shownFileName, report.names, face);
-  WriteFieldLines(report.lines, classification);
+  const bool utf8 = platform.LocaleIsUtf8();
+  DecodeNames(classification, utf8, report.names);
+  WriteHeading(report.lines, shownFileName, report.names, face, classification);
+  WriteFieldLines(report.lines, classification, utf8);
   report.lines.Send(platform);
 }
 

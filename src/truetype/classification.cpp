@@ -17,7 +17,7 @@ struct NameRecord {
   std::uint16_t languageId;
   std::uint16_t nameId;
   std::uint16_t length;
-  std::uint16_t offset;
+  std::uint16_t offset;  // from the start of the string storage
 
   bool IsMicrosoftUsEnglish() const {
     return platformId == kMicrosoftPlatform && languageId == kUsEnglish;
@@ -75,20 +75,74 @@ void ReadNameUnits(FileBytes& bytes, std::uint64_t source, std::uint16_t byteLen
   }
 }
 
+// The whole string, every unit that lies inside what holds it, read a frame's worth at a time.
+void ReadWholeName(FileBytes& bytes, std::uint64_t source, std::uint16_t byteLength,
+                   NameString& name) {
+  const std::uint64_t n = std::min<std::uint64_t>(byteLength / 2u, bytes.Available(source) / 2);
+  name.found = true;
+  name.units.clear();
+  name.units.reserve(n);
+  constexpr std::uint64_t kUnitsARead = image::Frame::kSize / 2;
+  for (std::uint64_t k = 0; k < n; k += kUnitsARead) {
+    const std::uint64_t count = std::min(n - k, kUnitsARead);
+    const auto piece = bytes.Read(source + 2 * k, 2 * count);
+    if (!piece) return;  // the host failed it: the file's error tells
+    for (std::size_t u = 0; u < count; ++u) {
+      name.units.push_back(static_cast<char16_t>(image::BigEndian16(*piece, 2 * u)));
+    }
+  }
+}
+
 void Decode(std::span<const unsigned char> bytes, std::uint16_t& value) {
   value = image::BigEndian16(bytes, 0);
 }
 void Decode(std::span<const unsigned char> bytes, std::uint32_t& value) {
   value = image::BigEndian32(bytes, 0);
 }
-void Decode(std::span<const unsigned char> bytes, std::array<std::uint8_t, 10>& digits) {
-  std::copy_n(bytes.begin(), digits.size(), digits.begin());
+template <std::size_t N, class Byte>
+void Decode(std::span<const unsigned char> bytes, std::array<Byte, N>& digits) {
+  std::copy_n(bytes.begin(), N, digits.begin());
 }
+
+// 'fvar' layout.
+constexpr std::uint64_t kFvarHeaderSize = 16;
+constexpr std::size_t kAxesArrayOffset = 4;
+constexpr std::size_t kAxisCountOffset = 8;
+constexpr std::size_t kAxisSizeOffset = 10;
+constexpr std::size_t kInstanceCountOffset = 12;
+constexpr std::size_t kInstanceSizeOffset = 14;
+constexpr std::uint16_t kFvarMajorVersion = 1;
+constexpr std::uint16_t kAxisRecordSize = 20;
+constexpr std::uint16_t kNoPostScriptName = 0xFFFF;
+
+// The run's records by name ID, the last of an ID winning, for the IDs 'fvar' names.
+class RunNames {
+ public:
+  void Add(const NameRecord& record) { records_.push_back(record); }
+  // Once every record is added.
+  void Sort() {
+    std::stable_sort(records_.begin(), records_.end(),
+                     [](const NameRecord& a, const NameRecord& b) { return a.nameId < b.nameId; });
+  }
+  // Where nameId's winning record is among the sorted records; none when the run has none.
+  std::optional<std::size_t> Find(std::uint16_t nameId) const {
+    const auto after = std::upper_bound(
+        records_.begin(), records_.end(), nameId,
+        [](std::uint16_t id, const NameRecord& record) { return id < record.nameId; });
+    if (after == records_.begin() || std::prev(after)->nameId != nameId) return std::nullopt;
+    return static_cast<std::size_t>(std::prev(after) - records_.begin());
+  }
+  const NameRecord& operator[](std::size_t at) const { return records_[at]; }
+  std::size_t size() const { return records_.size(); }
+
+ private:
+  std::vector<NameRecord> records_;
+};
 
 // One reading, step by step: each step either is read or ends the reading with its failure.
 class Reader {
  public:
-  Reader(FileBytes& bytes, Classification& into) : bytes_(bytes), into_(into) {}
+  Reader(Scope scope, Classification& into) : scope_(scope), into_(into) {}
 
   // Answers false, the reading stopped at step.
   bool Stop(Step step, ReadFailure failure) {
@@ -97,35 +151,43 @@ class Reader {
     return false;
   }
 
-  bool FoundOrStop(Step step, const std::optional<TablePlace>& table, ReadFailure missing) {
-    return table.has_value() || Stop(step, missing);
+  // A table the report needs: missing, or a web font's that could not be decoded, stops it.
+  bool FoundOrStop(Step step, const std::optional<TablePlace>& table, ReadFailure missing,
+                   ReadFailure damaged) {
+    if (!table) return Stop(step, missing);
+    return !table->damaged || Stop(step, damaged);
   }
 
-  // A field's value and its offset in the file; a field that reaches past the file's last byte
+  // A field's value and its offsets; a field that reaches past the end of what holds its table
   // stops the reading at its step.
   template <class T>
-  bool FieldOrStop(Step step, std::uint64_t table, const Field& field, ReadFailure pastEnd,
+  bool FieldOrStop(Step step, const TablePlace& table, const Field& field, ReadFailure pastEnd,
                    Located<T>& into) {
-    const std::uint64_t at = table + field.offset;
-    const auto bytes = bytes_.Read(at, field.size);
+    const std::uint64_t at = table.start + field.offset;
+    const auto bytes = table.bytes->Read(at, field.size);
     if (!bytes) return Stop(step, pastEnd);
     Decode(*bytes, into.value);
     into.offset = at;
+    into.tableOffset = field.offset;
     return true;
   }
 
-  // The family, style and full names from the first run of Microsoft U.S. English records.
+  // The family, style and full names from the first run of Microsoft U.S. English records; in
+  // the second form also every other name of the run, whole.
   bool NamesOrStop(const std::optional<TablePlace>& name) {
-    if (!FoundOrStop(Step::kNames, name, ReadFailure::kNoNameTable)) return false;
+    if (!FoundOrStop(Step::kNames, name, ReadFailure::kNoNameTable, ReadFailure::kNameDamaged)) {
+      return false;
+    }
+    FileBytes& bytes = *name->bytes;
     const std::uint64_t table = name->start;
     // A table too short for its header has no records.
     std::uint16_t recordCount = 0;
     std::uint16_t storageOffset = 0;
-    if (const auto header = bytes_.Read(table, kFirstNameRecordOffset)) {
+    if (const auto header = bytes.Read(table, kFirstNameRecordOffset)) {
       recordCount = image::BigEndian16(*header, kNameCountOffset);
       storageOffset = image::BigEndian16(*header, kNameStorageOffset);
     }
-    NameRecords records(bytes_, table + kFirstNameRecordOffset, recordCount);
+    NameRecords records(bytes, table + kFirstNameRecordOffset, recordCount);
 
     std::size_t i = 0;
     std::optional<NameRecord> record;
@@ -139,55 +201,184 @@ class Reader {
 
     // The run of Microsoft U.S. English records from the found one. The last record of a name
     // ID wins.
-    std::optional<NameRecord> family, style, full;
+    std::array<std::optional<NameRecord>, kNameIdCount> byId;
+    const bool everyName = scope_ == Scope::kEveryFont;
     while (record && record->IsMicrosoftUsEnglish()) {
-      if (record->nameId == kFamilyNameId) family = record;
-      if (record->nameId == kStyleNameId) style = record;
-      if (record->nameId == kFullNameId) full = record;
+      if (record->nameId < kNameIdCount) byId[record->nameId] = record;
+      if (everyName) runNames_.Add(*record);
       record = records[++i];
     }
+    runNames_.Sort();
+    nameBytes_ = &bytes;
+    stringsAt_ = std::uint64_t{storageOffset};
+    nameTable_ = table;
     auto read = [&](const std::optional<NameRecord>& from, NameUnits& units) {
-      if (from) ReadNameUnits(bytes_, table + storageOffset + from->offset, from->length, units);
+      if (from) ReadNameUnits(bytes, table + storageOffset + from->offset, from->length, units);
     };
-    read(family, into_.familyName);
-    read(style, into_.styleName);
-    read(full, into_.fullName);
+    read(byId[kFamilyNameId], into_.familyName);
+    read(byId[kStyleNameId], into_.styleName);
+    read(byId[kFullNameId], into_.fullName);
+    if (everyName) {
+      for (std::size_t id = 0; id < kNameIdCount; ++id) {
+        if (byId[id]) ReadString(*byId[id], into_.names[id]);
+      }
+    }
+    return true;
+  }
+
+  // The variation axes and named instances, read whole: a header or record past the end of what
+  // holds the table, or a layout no reader can follow, stops the reading.
+  bool VariationsOrStop(const TablePlace& fvar) {
+    FileBytes& bytes = *fvar.bytes;
+    const auto header = bytes.Read(fvar.start, kFvarHeaderSize);
+    if (!header) return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
+    const std::uint16_t majorVersion = image::BigEndian16(*header, 0);
+    const std::uint16_t axesArrayOffset = image::BigEndian16(*header, kAxesArrayOffset);
+    const std::uint16_t axisCount = image::BigEndian16(*header, kAxisCountOffset);
+    const std::uint16_t axisSize = image::BigEndian16(*header, kAxisSizeOffset);
+    const std::uint16_t instanceCount = image::BigEndian16(*header, kInstanceCountOffset);
+    const std::uint16_t instanceSize = image::BigEndian16(*header, kInstanceSizeOffset);
+    const std::uint64_t coordinatesEnd = 4 + std::uint64_t{4} * axisCount;
+    if (majorVersion != kFvarMajorVersion || axisSize != kAxisRecordSize ||
+        instanceSize < coordinatesEnd) {
+      return Stop(Step::kFvar, ReadFailure::kFvarDamaged);
+    }
+    // Both arrays are checked against what holds them before anything is made for them.
+    const std::uint64_t axesAt = fvar.start + axesArrayOffset;
+    const std::uint64_t axesBytes = std::uint64_t{axisSize} * axisCount;
+    const std::uint64_t instancesBytes = std::uint64_t{instanceSize} * instanceCount;
+    if (!image::Fits(axesAt, axesBytes + instancesBytes, bytes.size())) {
+      return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
+    }
+    Variations& v = into_.variations;
+    v.axes.resize(axisCount);
+    for (std::size_t a = 0; a < axisCount; ++a) {
+      const std::uint64_t at = axesAt + std::uint64_t{axisSize} * a;
+      const auto record = bytes.Read(at, axisSize);
+      if (!record) return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
+      Axis& axis = v.axes[a];
+      Decode(record->first(4), axis.tag);
+      axis.min = static_cast<std::int32_t>(image::BigEndian32(*record, 4));
+      axis.defaultValue = static_cast<std::int32_t>(image::BigEndian32(*record, 8));
+      axis.max = static_cast<std::int32_t>(image::BigEndian32(*record, 12));
+      axis.nameId = image::BigEndian16(*record, 18);
+      axis.name = NameOf(axis.nameId);
+      axis.offset = at;
+      axis.tableOffset = at - fvar.start;
+    }
+    const bool hasPostScriptName = instanceSize >= coordinatesEnd + 2;
+    const std::uint64_t instancesAt = axesAt + axesBytes;
+    v.instances.resize(instanceCount);
+    for (std::size_t n = 0; n < instanceCount; ++n) {
+      const std::uint64_t at = instancesAt + std::uint64_t{instanceSize} * n;
+      const auto record = bytes.Read(at, coordinatesEnd + (hasPostScriptName ? 2 : 0));
+      if (!record) return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
+      Instance& instance = v.instances[n];
+      instance.subfamilyNameId = image::BigEndian16(*record, 0);
+      instance.name = NameOf(instance.subfamilyNameId);
+      instance.coordinates.resize(axisCount);
+      for (std::size_t a = 0; a < axisCount; ++a) {
+        instance.coordinates[a] = static_cast<std::int32_t>(image::BigEndian32(*record, 4 + 4 * a));
+      }
+      if (hasPostScriptName) {
+        const std::uint16_t id =
+            image::BigEndian16(*record, static_cast<std::size_t>(coordinatesEnd));
+        if (id != kNoPostScriptName) {
+          instance.postScriptNameId = id;
+          instance.postScriptName = NameOf(id);
+        }
+      }
+      instance.offset = at;
+      instance.tableOffset = at - fvar.start;
+    }
     return true;
   }
 
  private:
-  FileBytes& bytes_;
+  void ReadString(const NameRecord& record, NameString& into) {
+    const std::uint64_t inTable = stringsAt_ + record.offset;
+    ReadWholeName(*nameBytes_, nameTable_ + inTable, record.length, into);
+    into.offset = nameTable_ + inTable;
+    into.tableOffset = inTable;
+  }
+
+  // The index of nameId's string among the variations' names, read the first time it is asked
+  // for; kNoName when the run has no record of it.
+  std::size_t NameOf(std::uint16_t nameId) {
+    const std::optional<std::size_t> at = runNames_.Find(nameId);
+    if (!at) return kNoName;
+    if (nameOfRecord_.empty()) nameOfRecord_.assign(runNames_.size(), kNoName);
+    auto& names = into_.variations.names;
+    if (nameOfRecord_[*at] == kNoName) {
+      names.emplace_back();
+      ReadString(runNames_[*at], names.back());
+      nameOfRecord_[*at] = names.size() - 1;
+    }
+    return nameOfRecord_[*at];
+  }
+
+  Scope scope_;
   Classification& into_;
+  RunNames runNames_;
+  FileBytes* nameBytes_ = nullptr;
+  std::uint64_t nameTable_ = 0;
+  std::uint64_t stringsAt_ = 0;            // from the table's start
+  std::vector<std::size_t> nameOfRecord_;  // by the run's sorted record, its index in names
 };
 
 }  // namespace
 
-void ReadClassification(FileBytes& bytes, const FaceTables& tables, Classification& c) {
+void ReadClassification(const FaceTables& tables, Scope scope, Classification& c) {
   c.familyName.found = c.styleName.found = c.fullName.found = false;
   c.familyName.count = c.styleName.count = c.fullName.count = 0;
+  for (NameString& name : c.names) name = NameString{};
+  c.variations = Variations{};
+  c.hasMaxp = tables.maxp.has_value();
+  c.hasFvar = tables.fvar.has_value();
+  c.offsetsFromTables = tables.offsetsFromTables;
+  c.scope = scope;
   c.stoppedAt = Step::kNames;
   c.failure = ReadFailure::kNone;
-  Reader read(bytes, c);
-  const bool whole = read.NamesOrStop(tables.name) &&
-                     read.FoundOrStop(Step::kHeadTable, tables.head, ReadFailure::kNoHeadTable) &&
-                     read.FieldOrStop(Step::kMacStyle, tables.head->start, kMacStyle,
-                                      ReadFailure::kHeadPastEnd, c.macStyle) &&
-                     read.FoundOrStop(Step::kOs2Table, tables.os2, ReadFailure::kNoOs2Table) &&
-                     read.FieldOrStop(Step::kUsWeightClass, tables.os2->start, kUsWeightClass,
-                                      ReadFailure::kOs2PastEnd, c.usWeightClass) &&
-                     read.FieldOrStop(Step::kUsWidthClass, tables.os2->start, kUsWidthClass,
-                                      ReadFailure::kOs2PastEnd, c.usWidthClass) &&
-                     read.FieldOrStop(Step::kSFamilyClass, tables.os2->start, kSFamilyClass,
-                                      ReadFailure::kOs2PastEnd, c.sFamilyClass) &&
-                     read.FieldOrStop(Step::kPanose, tables.os2->start, kPanose,
-                                      ReadFailure::kOs2PastEnd, c.panose) &&
-                     read.FieldOrStop(Step::kFsSelection, tables.os2->start, kFsSelection,
-                                      ReadFailure::kOs2PastEnd, c.fsSelection) &&
-                     read.FoundOrStop(Step::kPostTable, tables.post, ReadFailure::kNoPostTable) &&
-                     read.FieldOrStop(Step::kItalicAngle, tables.post->start, kItalicAngle,
-                                      ReadFailure::kPostPastEnd, c.italicAngle) &&
-                     read.FieldOrStop(Step::kIsFixedPitch, tables.post->start, kIsFixedPitch,
-                                      ReadFailure::kPostPastEnd, c.isFixedPitch);
+  Reader read(scope, c);
+  const bool classic =
+      read.NamesOrStop(tables.name) &&
+      read.FoundOrStop(Step::kHeadTable, tables.head, ReadFailure::kNoHeadTable,
+                       ReadFailure::kHeadDamaged) &&
+      read.FieldOrStop(Step::kMacStyle, *tables.head, kMacStyle, ReadFailure::kHeadPastEnd,
+                       c.macStyle) &&
+      read.FoundOrStop(Step::kOs2Table, tables.os2, ReadFailure::kNoOs2Table,
+                       ReadFailure::kOs2Damaged) &&
+      read.FieldOrStop(Step::kUsWeightClass, *tables.os2, kUsWeightClass, ReadFailure::kOs2PastEnd,
+                       c.usWeightClass) &&
+      read.FieldOrStop(Step::kUsWidthClass, *tables.os2, kUsWidthClass, ReadFailure::kOs2PastEnd,
+                       c.usWidthClass) &&
+      read.FieldOrStop(Step::kSFamilyClass, *tables.os2, kSFamilyClass, ReadFailure::kOs2PastEnd,
+                       c.sFamilyClass) &&
+      read.FieldOrStop(Step::kPanose, *tables.os2, kPanose, ReadFailure::kOs2PastEnd, c.panose) &&
+      read.FieldOrStop(Step::kFsSelection, *tables.os2, kFsSelection, ReadFailure::kOs2PastEnd,
+                       c.fsSelection) &&
+      read.FoundOrStop(Step::kPostTable, tables.post, ReadFailure::kNoPostTable,
+                       ReadFailure::kPostDamaged) &&
+      read.FieldOrStop(Step::kItalicAngle, *tables.post, kItalicAngle, ReadFailure::kPostPastEnd,
+                       c.italicAngle) &&
+      read.FieldOrStop(Step::kIsFixedPitch, *tables.post, kIsFixedPitch, ReadFailure::kPostPastEnd,
+                       c.isFixedPitch);
+  if (!classic) return;
+  if (scope == Scope::kClassic) {
+    c.stoppedAt = Step::kComplete;
+    return;
+  }
+  const bool whole =
+      read.FieldOrStop(Step::kFsType, *tables.os2, kFsType, ReadFailure::kOs2PastEnd, c.fsType) &&
+      read.FieldOrStop(Step::kAchVendID, *tables.os2, kAchVendID, ReadFailure::kOs2PastEnd,
+                       c.achVendID) &&
+      (!tables.maxp || (read.FoundOrStop(Step::kNumGlyphs, tables.maxp, ReadFailure::kMaxpPastEnd,
+                                         ReadFailure::kMaxpDamaged) &&
+                        read.FieldOrStop(Step::kNumGlyphs, *tables.maxp, kNumGlyphs,
+                                         ReadFailure::kMaxpPastEnd, c.numGlyphs))) &&
+      (!tables.fvar || (read.FoundOrStop(Step::kFvar, tables.fvar, ReadFailure::kFvarPastEnd,
+                                         ReadFailure::kFvarDamaged) &&
+                        read.VariationsOrStop(*tables.fvar)));
   if (whole) c.stoppedAt = Step::kComplete;
 }
 

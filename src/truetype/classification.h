@@ -32,6 +32,9 @@ inline constexpr Field kPanose{32, 10};
 inline constexpr Field kFsSelection{62, 2};
 inline constexpr Field kItalicAngle{4, 4};  // 'post'
 inline constexpr Field kIsFixedPitch{12, 4};
+inline constexpr Field kFsType{8, 2};  // 'OS/2', the second form's
+inline constexpr Field kAchVendID{58, 4};
+inline constexpr Field kNumGlyphs{4, 2};  // 'maxp'
 
 // 'name' table layout.
 inline constexpr std::uint32_t kNameCountOffset = 2;
@@ -95,6 +98,9 @@ struct NameString {
   std::u16string_view view() const { return units; }
 };
 
+// What names an axis or an instance: an index into Variations::names, or none.
+inline constexpr std::size_t kNoName = static_cast<std::size_t>(-1);
+
 // A 'fvar' axis record; values are 16.16 fixed point, as stored.
 struct Axis {
   std::array<unsigned char, 4> tag{};
@@ -102,7 +108,8 @@ struct Axis {
   std::int32_t defaultValue = 0;
   std::int32_t max = 0;
   std::uint16_t nameId = 0;
-  std::uint64_t offset = 0;  // the record's
+  std::size_t name = kNoName;  // the run's name of nameId
+  std::uint64_t offset = 0;    // the record's
   std::uint64_t tableOffset = 0;
 };
 
@@ -111,6 +118,8 @@ struct Instance {
   std::uint16_t subfamilyNameId = 0;
   // Present when the record is long enough to hold one and it is not 0xFFFF.
   std::optional<std::uint16_t> postScriptNameId;
+  std::size_t name = kNoName;             // the run's name of subfamilyNameId
+  std::size_t postScriptName = kNoName;   // the run's name of postScriptNameId
   std::vector<std::int32_t> coordinates;  // one for each axis, in the axes' order
   std::uint64_t offset = 0;               // the record's
   std::uint64_t tableOffset = 0;
@@ -119,6 +128,13 @@ struct Instance {
 struct Variations {
   std::vector<Axis> axes;
   std::vector<Instance> instances;
+  // The names the axes and instances give, each record's string read once however many name it.
+  std::vector<NameString> names;
+
+  // The name at index, or none for kNoName.
+  const NameString* Name(std::size_t index) const {
+    return index < names.size() ? &names[index] : nullptr;
+  }
 };
 
 // The steps of the report, in its order: each either is read or is where the reading stopped.
@@ -164,7 +180,12 @@ enum class ReadFailure : std::uint8_t {
   kMaxpDamaged,
 };
 
+// How much of a face is read: the classic run's report, or the second form's, which also reads
+// every name whole, fsType, achVendID, numGlyphs and 'fvar'.
+enum class Scope : std::uint8_t { kClassic, kEveryFont };
+
 struct Classification {
+  Scope scope = Scope::kClassic;  // what was asked for
   NameUnits familyName;
   NameUnits styleName;
   NameUnits fullName;
@@ -197,8 +218,7 @@ struct Classification {
 };
 
 // Reads the names and every field of the report from the face whose tables lie where tables
-// says, through the checked accessor; stops at the first failure.
-void ReadClassification(image::FileBytes& bytes, const FaceTables& tables,
-                        Classification& classification);
+// says, each through its place's checked accessor; stops at the first failure.
+void ReadClassification(const FaceTables& tables, Scope scope, Classification& classification);
 
 }  // namespace fontskim::truetype

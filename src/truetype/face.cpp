@@ -12,6 +12,7 @@ constexpr std::uint32_t kTrueTypeVersion = 0x00010000;
 constexpr std::uint32_t kAppleTrueTypeVersion = TagValue("true");
 constexpr std::uint32_t kCffVersion = TagValue("OTTO");
 constexpr std::uint32_t kCollectionTag = TagValue("ttcf");
+constexpr std::uint32_t kFvarTag = TagValue("fvar");
 
 // The collection header: its tag and version, numFonts, then one offset for each face.
 constexpr std::uint64_t kNumFontsOffset = 8;
@@ -72,6 +73,12 @@ FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
           break;
         case KnownTagValue(TableKind::kPost):
           table = &tables.post;
+          break;
+        case KnownTagValue(TableKind::kMaxp):
+          table = &tables.maxp;
+          break;
+        case kFvarTag:
+          table = &tables.fvar;
           break;
         default:
           continue;

@@ -127,10 +127,10 @@ Address FindTable(const Font& font, TableKind kind) {
   return entry.directoryRecord == kNoAddress ? kNoAddress : entry.table;
 }
 
-FaceTables FaceTablesOf(const Font& font) {
+FaceTables FaceTablesOf(const Font& font, image::FileBytes& bytes) {
   auto at = [&](TableKind kind) -> std::optional<TablePlace> {
     if (FindTable(font, kind) == kNoAddress) return std::nullopt;
-    return TablePlace{nullptr, static_cast<std::uint64_t>(Entry(font, kind).offset)};
+    return TablePlace{&bytes, static_cast<std::uint64_t>(Entry(font, kind).offset)};
   };
   FaceTables tables;
   tables.name = at(TableKind::kName);

@@ -22,8 +22,8 @@ inline constexpr std::int64_t kTagWindowLast = 331;
 
 // The table of kind, when the directory lists it at an offset inside the image; none otherwise.
 Address FindTable(const Font& font, TableKind kind);
-// Where the report's tables start in the file, as the index holds them.
-FaceTables FaceTablesOf(const Font& font);
+// Where the report's tables start in the file, as the index holds them; bytes holds the file.
+FaceTables FaceTablesOf(const Font& font, image::FileBytes& bytes);
 
 std::int32_t SwapLong(std::span<const unsigned char, 4> bytes);
 

@@ -109,19 +109,18 @@ TEST(WriteReport, WritesExactlyTheLinesBeforeTheFailure) {
   }
 }
 
-// The lines hold a whole report with the longest shown file name and names; what would not fit
-// is cut, and a line end always has its room.
-TEST(Lines, AreCutBeforeTheirEndNeverAfter) {
-  const std::size_t room = report::Lines::kCapacity - 2;
-  for (std::size_t size : {room - 1, room, room + 1}) {
+// The lines grow to hold whatever a report holds, never cut, and go out in one write.
+TEST(Lines, HoldEveryTextWholeInOneWrite) {
+  const std::size_t first = report::Lines::kFirstCapacity - 2;
+  for (std::size_t size : {first - 1, first, first + 1, 5 * first}) {
     platform::FakePlatform platform;
-    auto lines = std::make_unique<report::Lines>();
-    lines->Text(std::string(size, 'x')).End().Send(platform);
+    report::Lines lines;
+    lines.Text(std::string(size, 'x')).End().Text("y").Decimal(12345).Hex<4>(0xBEEF).End();
+    lines.Send(platform);
     platform.CloseReport();
-    EXPECT_EQ(platform.report(), std::string(std::min(size, room), 'x') + "\r\n") << size;
+    EXPECT_EQ(platform.report(), std::string(size, 'x') + "\r\ny12345BEEF\r\n") << size;
+    EXPECT_EQ(platform.reportWrites(), 1u) << size;
   }
-  static_assert(report::Lines::kCapacity >=
-                18 + text::PlainText::kMaxBytes + 3 * (18 + text::SafeText::kMaxBytes) + 2048);
 }
 
 TEST(WriteReport, ShowsTheNamesForTheLocale) {

@@ -19,7 +19,8 @@ Classification Read(const OpenedFont& open) {
   Classification c;
   image::FileBytes bytes = image::FileBytes::InMemory(
       image::RestOfImage(open.image, image::ImageAddress(open.image, 0)));
-  truetype::ReadClassification(bytes, truetype::FaceTablesOf(open.font), c);
+  truetype::ReadClassification(truetype::FaceTablesOf(open.font, bytes), truetype::Scope::kClassic,
+                               c);
   return c;
 }
 
