@@ -262,7 +262,6 @@ class Reader {
       axis.defaultValue = static_cast<std::int32_t>(image::BigEndian32(*record, 8));
       axis.max = static_cast<std::int32_t>(image::BigEndian32(*record, 12));
       axis.nameId = image::BigEndian16(*record, 18);
-      axis.name = NameOf(axis.nameId);
       axis.offset = at;
       axis.tableOffset = at - fvar.start;
     }
@@ -275,7 +274,6 @@ class Reader {
       if (!record) return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
       Instance& instance = v.instances[n];
       instance.subfamilyNameId = image::BigEndian16(*record, 0);
-      instance.name = NameOf(instance.subfamilyNameId);
       instance.coordinates.resize(axisCount);
       for (std::size_t a = 0; a < axisCount; ++a) {
         instance.coordinates[a] = static_cast<std::int32_t>(image::BigEndian32(*record, 4 + 4 * a));
@@ -283,13 +281,16 @@ class Reader {
       if (hasPostScriptName) {
         const std::uint16_t id =
             image::BigEndian16(*record, static_cast<std::size_t>(coordinatesEnd));
-        if (id != kNoPostScriptName) {
-          instance.postScriptNameId = id;
-          instance.postScriptName = NameOf(id);
-        }
+        if (id != kNoPostScriptName) instance.postScriptNameId = id;
       }
       instance.offset = at;
       instance.tableOffset = at - fvar.start;
+    }
+    // The names last: reading a string moves the view of the records.
+    for (Axis& axis : v.axes) axis.name = NameOf(axis.nameId);
+    for (Instance& instance : v.instances) {
+      instance.name = NameOf(instance.subfamilyNameId);
+      if (instance.postScriptNameId) instance.postScriptName = NameOf(*instance.postScriptNameId);
     }
     return true;
   }

@@ -75,7 +75,8 @@ struct FieldLine {
 const FieldLine kFieldLines[] = {
     {kMacStyleLine, "head", 44},    {kWeightLine, "OS/2", 4},      {kWidthLine, "OS/2", 6},
     {kFamilyClassLine, "OS/2", 30}, {kPanoseLine, "OS/2", 32},     {kSelectionLine, "OS/2", 62},
-    {kItalicAngleLine, "post", 4},  {kFixedPitchLine, "post", 12},
+    {kItalicAngleLine, "post", 4},  {kFixedPitchLine, "post", 12}, {kFsTypeLine, "OS/2", 8},
+    {kVendorLine, "OS/2", 58},      {kNumGlyphsLine, "maxp", 4},
 };
 
 // The standard report of a font FaceFont(family) built, its tables moved by shift in the file,
@@ -83,7 +84,7 @@ const FieldLine kFieldLines[] = {
 std::vector<std::string> FaceLines(const FontBuilder& font, const std::string& shown,
                                    std::ptrdiff_t shift = 0, const std::string& family = "Sample",
                                    const std::string& faceOf = "") {
-  std::vector<std::string> lines = StandardReportLines(font, shown);
+  std::vector<std::string> lines = AnyFontReportLines(font, shown);
   lines[1] = "Font family name: " + family;
   lines[3] = "Full font name:   " + family + " Regular";
   for (const FieldLine& f : kFieldLines) {
@@ -122,7 +123,7 @@ struct GrammarCase {
   std::string report;
 };
 
-const std::string kFontReport = CrLf(StandardReportLines(StandardFont(), "font.ttf"));
+const std::string kFontReport = CrLf(AnyFontReportLines(StandardFont(), "font.ttf"));
 
 std::string Missing(const std::string& name) {
   return CrLf(LoadFailure(name, 2, "File not found."));
@@ -167,17 +168,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--any-font", "font.ttf", "--json", "--any-font"},
                     1,
                     Banner() + Missing("--json"),
-                    kFontReport + "\r\n" + CrLf(StandardReportLines(StandardFont(), "--any-font"))},
+                    kFontReport + "\r\n" + CrLf(AnyFontReportLines(StandardFont(), "--any-font"))},
         GrammarCase{"HelpAfterTheOptionsIsAFile",
                     {"--any-font", "--help"},
                     0,
                     Banner(),
-                    CrLf(StandardReportLines(StandardFont(), "--help"))},
+                    CrLf(AnyFontReportLines(StandardFont(), "--help"))},
         GrammarCase{"HelpAfterTheDoubleDashIsAFile",
                     {"--any-font", "--", "--help"},
                     0,
                     Banner(),
-                    CrLf(StandardReportLines(StandardFont(), "--help"))},
+                    CrLf(AnyFontReportLines(StandardFont(), "--help"))},
         GrammarCase{
             "VersionIsAFile", {"--any-font", "--version"}, 1, Banner() + Missing("--version"), ""},
         GrammarCase{"SlashQuestionIsAFile", {"--any-font", "/?"}, 1, Banner() + Missing("/?"), ""},
@@ -522,13 +523,13 @@ TEST(Directory, OfTheMostTablesIsReadToItsLastRecord) {
   ASSERT_EQ(static_cast<unsigned char>(built[5]), 0xFF);
   auto result = RunAnyFont(built);
   EXPECT_EQ(result.exitCode, 0) << result.console;
-  EXPECT_EQ(result.report, CrLf(StandardReportLines(font, "font.ttf")));
+  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(font, "font.ttf")));
 }
 
 TEST(Directory, TheLastRecordOfATagDecides) {
   FontBuilder font = StandardFont();
   font.Add("head", HeadTable(0x0001));
-  std::vector<std::string> lines = StandardReportLines(font, "font.ttf");
+  std::vector<std::string> lines = AnyFontReportLines(font, "font.ttf");
   // OffsetOf finds the first 'head'; the second is laid after 'post'.
   const std::size_t second = font.OffsetOf("post") + 32;
   lines[kMacStyleLine] = OffsetColumn(second + 44) + "'head' table 'macStyle': hex 0001 = bold";
@@ -560,7 +561,7 @@ class TableAtTheEnd : public ::testing::TestWithParam<TableAtEndCase> {};
 TEST_P(TableAtTheEnd, IsAbsentAtTheSizeAndCutOneByteBefore) {
   const TableAtEndCase& c = GetParam();
   const FontBuilder font = StandardFont();
-  const std::vector<std::string> lines = StandardReportLines(font, "font.ttf");
+  const std::vector<std::string> lines = AnyFontReportLines(font, "font.ttf");
   std::string bytes = font.Build();
   const auto size = static_cast<std::uint32_t>(bytes.size());
 
@@ -621,7 +622,7 @@ FontBuilder WithLastTable(const std::string& last) {
 TEST_P(FieldCut, StopsAtTheFieldsLine) {
   const FieldCutCase& c = GetParam();
   const FontBuilder font = WithLastTable(c.lastTag);
-  const std::vector<std::string> lines = StandardReportLines(font, "font.ttf");
+  const std::vector<std::string> lines = AnyFontReportLines(font, "font.ttf");
   const std::string built = font.Build();
   const std::size_t end = font.OffsetOf(c.lastTag) + c.fieldEnd;
 
@@ -658,7 +659,7 @@ TEST(FieldCut, TheLastFieldEndingAtTheFilesEndGivesTheWholeReport) {
   const std::string built = font.Build();
   auto result = RunAnyFont(built.substr(0, font.OffsetOf("post") + 16));
   EXPECT_EQ(result.exitCode, 0) << result.console;
-  EXPECT_EQ(result.report, CrLf(StandardReportLines(font, "font.ttf")));
+  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(font, "font.ttf")));
 }
 
 // A name's string cut by the file's end shows its whole units inside the file.
@@ -846,8 +847,8 @@ TEST(SeveralFiles, AFileThatWritesNoLineAddsNoEmptyLine) {
                           {"x.bin", Regular("xx")},
                           {"b.ttf", Regular(font)}});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.report, CrLf(StandardReportLines(StandardFont(), "a.ttf")) + "\r\n" +
-                               CrLf(StandardReportLines(StandardFont(), "b.ttf")));
+  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "a.ttf")) + "\r\n" +
+                               CrLf(AnyFontReportLines(StandardFont(), "b.ttf")));
   EXPECT_EQ(result.console, Banner() + CrLf(Join({{"noname.ttf: Can't find the 'name' table."},
                                                   {"nohead.ttf: Can't find the 'head' table."},
                                                   NotAFont("x.bin")})));
@@ -897,7 +898,7 @@ TEST(SeveralFiles, AFailedWriteStopsTheRunBeforeTheNextFile) {
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_EQ(full.console, Banner() + CrLf({"Can't write the report.  Error code: 101",
                                            "Disk write error (the disk is full)."}));
-  EXPECT_EQ(full.report, CrLf(StandardReportLines(StandardFont(), "a.ttf")).substr(0, 100));
+  EXPECT_EQ(full.report, CrLf(AnyFontReportLines(StandardFont(), "a.ttf")).substr(0, 100));
 
   options.reportWriteError = EPIPE;
   auto gone = RunFiles({"--any-font", "a.ttf", "gone.ttf"},
@@ -943,7 +944,9 @@ TEST_P(SameAsClassic, ButForTheFirstLine) {
     const std::string anyFirst = "File name:        fonts/f.ttf\r\n";
     ASSERT_EQ(classic.report.substr(0, classicFirst.size()), classicFirst);
     ASSERT_EQ(any.report.substr(0, anyFirst.size()), anyFirst);
-    EXPECT_EQ(any.report.substr(anyFirst.size()), classic.report.substr(classicFirst.size()));
+    // The second form's own lines follow the classic ones.
+    const std::string classicRest = classic.report.substr(classicFirst.size());
+    EXPECT_EQ(any.report.substr(anyFirst.size(), classicRest.size()), classicRest);
     // A stop's message is the classic one, led by the name.
     const std::string banner = Banner(utf8);
     std::string expected = banner;
@@ -984,7 +987,7 @@ TEST(SameAsClassic, AFontTheClassicLoadRefusesIsReported) {
   auto any = RunAnyFont(font.Build());
   EXPECT_EQ(any.exitCode, 0);
   EXPECT_EQ(any.console, Banner());
-  EXPECT_EQ(any.report, CrLf(StandardReportLines(font, "font.ttf")));
+  EXPECT_EQ(any.report, CrLf(AnyFontReportLines(font, "font.ttf")));
 }
 
 // ---- files that are not regular ------------------------------------------------------------
@@ -1000,13 +1003,13 @@ TEST(Stream, IsReadToItsEnd) {
   auto result =
       RunFiles({"--any-font", "/dev/stdin"}, {{"/dev/stdin", Stream(StandardFont().Build())}});
   EXPECT_EQ(result.exitCode, 0) << result.console;
-  EXPECT_EQ(result.report, CrLf(StandardReportLines(StandardFont(), "/dev/stdin")));
+  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "/dev/stdin")));
 }
 
 TEST(Stream, Of64MiBIsReadAndOneByteMoreIsTooLarge) {
   auto atLimit = RunFiles({"--any-font", "pipe"}, {{"pipe", Stream(FontPaddedTo(64 * kMiB))}});
   EXPECT_EQ(atLimit.exitCode, 0) << atLimit.console;
-  EXPECT_EQ(atLimit.report, CrLf(StandardReportLines(StandardFont(), "pipe")));
+  EXPECT_EQ(atLimit.report, CrLf(AnyFontReportLines(StandardFont(), "pipe")));
   EXPECT_EQ(atLimit.bytesDelivered, 64u * kMiB);
 
   auto over =
@@ -1045,7 +1048,7 @@ TEST(Stream, ThatFailsToReadGivesItsErrorNumber) {
                          {{"pipe", pipe}, {"ok.ttf", Regular(StandardFont().Build())}});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.console, Banner() + CrLf(LoadFailure("pipe", 154, "")));
-  EXPECT_EQ(result.report, CrLf(StandardReportLines(StandardFont(), "ok.ttf")));
+  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "ok.ttf")));
 }
 
 // ---- large regular files -------------------------------------------------------------------
@@ -1059,7 +1062,7 @@ TEST(LargeFile, OnlyWhatIsShownIsRead) {
     EXPECT_LT(result.bytesDelivered, 256u * 1024) << option;
   }
   auto report = RunFiles({"--any-font", "big.ttf"}, {{"big.ttf", Regular(font)}});
-  EXPECT_EQ(report.report, CrLf(StandardReportLines(StandardFont(), "big.ttf")));
+  EXPECT_EQ(report.report, CrLf(AnyFontReportLines(StandardFont(), "big.ttf")));
 }
 
 TEST(LargeFile, TablesFarApartAreEachReadWhereTheyLie) {
@@ -1078,7 +1081,7 @@ TEST(LargeFile, TablesFarApartAreEachReadWhereTheyLie) {
     EXPECT_LT(result.bytesDelivered, 256u * 1024) << option;
   }
   auto report = RunFiles({"--any-font", "far.ttf"}, {{"far.ttf", Regular(built)}});
-  EXPECT_EQ(report.report, CrLf(StandardReportLines(font, "far.ttf")));
+  EXPECT_EQ(report.report, CrLf(AnyFontReportLines(font, "far.ttf")));
 }
 
 // A file that delivers less than its size said was cut while it was read.
@@ -1096,7 +1099,7 @@ TEST(LargeFile, ThatDeliversLessThanItsSizeGives100) {
   auto result = RunFiles({"--any-font", "cut.ttf", "ok.ttf"},
                          {{"cut.ttf", file}, {"ok.ttf", Regular(StandardFont().Build())}});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.report, CrLf(StandardReportLines(StandardFont(), "ok.ttf")));
+  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "ok.ttf")));
   EXPECT_EQ(
       result.console,
       Banner() + CrLf(LoadFailure("cut.ttf", 100,

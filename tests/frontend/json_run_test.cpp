@@ -43,28 +43,36 @@ std::vector<std::string> StandardFields(const FontBuilder& font, std::size_t shi
   const std::size_t head = font.OffsetOf("head") + shift;
   const std::size_t os2 = font.OffsetOf("OS/2") + shift;
   const std::size_t post = font.OffsetOf("post") + shift;
+  const std::size_t maxp = font.OffsetOf("maxp") + shift;
+  auto at = [](std::size_t table, std::size_t offset) {
+    return N(table + offset) + R"(,"tableOffset":)" + N(offset);
+  };
   return {
-      R"("macStyle":{"table":"head","offset":)" + N(head + 44) + R"(,"value":0,"words":"regular"})",
-      R"("usWeightClass":{"table":"OS/2","offset":)" + N(os2 + 4) +
+      R"("macStyle":{"table":"head","offset":)" + at(head, 44) + R"(,"value":0,"words":"regular"})",
+      R"("usWeightClass":{"table":"OS/2","offset":)" + at(os2, 4) +
           R"j(,"value":400,"words":"Normal (Regular)"})j",
-      R"("usWidthClass":{"table":"OS/2","offset":)" + N(os2 + 6) +
+      R"("usWidthClass":{"table":"OS/2","offset":)" + at(os2, 6) +
           R"j(,"value":5,"words":"Medium (normal)"})j",
-      R"("sFamilyClass":{"table":"OS/2","offset":)" + N(os2 + 30) +
+      R"("sFamilyClass":{"table":"OS/2","offset":)" + at(os2, 30) +
           R"(,"value":2053,"class":8,"subclass":5,"words":"Sans Serif"})",
-      R"("Panose":{"table":"OS/2","offset":)" + N(os2 + 32) +
+      R"("Panose":{"table":"OS/2","offset":)" + at(os2, 32) +
           R"(,"value":[2,11,6,4,2,2,2,2,2,4],"familyType":"Text and Display",)"
           R"("serifStyle":"Normal Sans","weight":"Medium","proportional":true})",
-      R"("fsSelection":{"table":"OS/2","offset":)" + N(os2 + 62) +
+      R"("fsSelection":{"table":"OS/2","offset":)" + at(os2, 62) +
           R"(,"value":64,"attributes":["regular"]})",
-      R"("italicAngle":{"table":"post","offset":)" + N(post + 4) +
+      R"("italicAngle":{"table":"post","offset":)" + at(post, 4) +
           R"(,"value":0,"words":"0.0000"})",
-      R"("isFixedPitch":{"table":"post","offset":)" + N(post + 12) +
+      R"("isFixedPitch":{"table":"post","offset":)" + at(post, 12) +
           R"(,"value":0,"words":"false"})",
+      R"("fsType":{"table":"OS/2","offset":)" + at(os2, 8) +
+          R"(,"value":0,"attributes":["installable"]})",
+      R"("achVendID":{"table":"OS/2","offset":)" + at(os2, 58) + R"(,"value":"TEST"})",
+      R"("numGlyphs":{"table":"maxp","offset":)" + at(maxp, 4) + R"(,"value":96})",
   };
 }
 
 // The first count of the fields as the "fields" object.
-std::string FieldsObject(const std::vector<std::string>& fields, std::size_t count = 8) {
+std::string FieldsObject(const std::vector<std::string>& fields, std::size_t count = 11) {
   std::string out = "{";
   for (std::size_t i = 0; i < count; ++i) out += (i == 0 ? "" : ",") + fields[i];
   return out + "}";
@@ -121,6 +129,7 @@ TEST(JsonRun, TheStandardFontIsOneLineOfKnownValues) {
   ASSERT_EQ(font.OffsetOf("OS/2"), 172u);
   ASSERT_EQ(font.OffsetOf("head"), 580u);
   ASSERT_EQ(font.OffsetOf("post"), 784u);
+  ASSERT_EQ(font.OffsetOf("maxp"), 680u);
   auto result = RunJson(font.Build(), "fonts/Sample.ttf");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.console, "");
@@ -128,17 +137,23 @@ TEST(JsonRun, TheStandardFontIsOneLineOfKnownValues) {
       result.report,
       R"({"file":"fonts/Sample.ttf","index":0,"faces":1,)"
       R"("names":{"family":"Sample","style":"Regular","full":"Sample Regular"},"fields":{)"
-      R"("macStyle":{"table":"head","offset":624,"value":0,"words":"regular"},)"
-      R"j("usWeightClass":{"table":"OS/2","offset":176,"value":400,"words":"Normal (Regular)"},)j"
-      R"j("usWidthClass":{"table":"OS/2","offset":178,"value":5,"words":"Medium (normal)"},)j"
-      R"("sFamilyClass":{"table":"OS/2","offset":202,"value":2053,"class":8,"subclass":5,)"
-      R"("words":"Sans Serif"},)"
-      R"("Panose":{"table":"OS/2","offset":204,"value":[2,11,6,4,2,2,2,2,2,4],)"
+      R"("macStyle":{"table":"head","offset":624,"tableOffset":44,"value":0,"words":"regular"},)"
+      R"j("usWeightClass":{"table":"OS/2","offset":176,"tableOffset":4,"value":400,)j"
+      R"j("words":"Normal (Regular)"},)j"
+      R"j("usWidthClass":{"table":"OS/2","offset":178,"tableOffset":6,"value":5,)j"
+      R"j("words":"Medium (normal)"},)j"
+      R"("sFamilyClass":{"table":"OS/2","offset":202,"tableOffset":30,"value":2053,"class":8,)"
+      R"("subclass":5,"words":"Sans Serif"},)"
+      R"("Panose":{"table":"OS/2","offset":204,"tableOffset":32,"value":[2,11,6,4,2,2,2,2,2,4],)"
       R"("familyType":"Text and Display","serifStyle":"Normal Sans","weight":"Medium",)"
       R"("proportional":true},)"
-      R"("fsSelection":{"table":"OS/2","offset":234,"value":64,"attributes":["regular"]},)"
-      R"("italicAngle":{"table":"post","offset":788,"value":0,"words":"0.0000"},)"
-      R"("isFixedPitch":{"table":"post","offset":796,"value":0,"words":"false"}},)"
+      R"("fsSelection":{"table":"OS/2","offset":234,"tableOffset":62,"value":64,)"
+      R"("attributes":["regular"]},)"
+      R"("italicAngle":{"table":"post","offset":788,"tableOffset":4,"value":0,"words":"0.0000"},)"
+      R"("isFixedPitch":{"table":"post","offset":796,"tableOffset":12,"value":0,"words":"false"},)"
+      R"("fsType":{"table":"OS/2","offset":180,"tableOffset":8,"value":0,"attributes":["installable"]},)"
+      R"("achVendID":{"table":"OS/2","offset":230,"tableOffset":58,"value":"TEST"},)"
+      R"("numGlyphs":{"table":"maxp","offset":684,"tableOffset":4,"value":96}},)"
       R"("classic":{"code":0}})"
       "\n");
 }
@@ -657,9 +672,10 @@ TEST_P(FieldObject, HoldsTheValueAndTheReportsWords) {
   const MemberCase& c = GetParam();
   auto result = RunJson(c.font.Build());
   ASSERT_EQ(result.exitCode, 0) << result.report;
-  EXPECT_EQ(Member(result.report, c.field),
-            "\"" + std::string(c.field) + R"(":{"table":")" + c.tag + R"(","offset":)" +
-                N(c.font.OffsetOf(c.tag) + c.offset) + "," + c.rest);
+  EXPECT_EQ(Member(result.report, c.field), "\"" + std::string(c.field) + R"(":{"table":")" +
+                                                c.tag + R"(","offset":)" +
+                                                N(c.font.OffsetOf(c.tag) + c.offset) +
+                                                R"(,"tableOffset":)" + N(c.offset) + "," + c.rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -689,13 +705,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("serifStyle":"[unknown]","weight":"[unknown]","proportional":true})"},
         MemberCase{"NoAttributes", WithOs2(Selection(0x0000)), "fsSelection", "OS/2", 62,
                    R"("value":0,"attributes":[]})"},
-        MemberCase{"OnlyHigherBits", WithOs2(Selection(0xFF80)), "fsSelection", "OS/2", 62,
-                   R"("value":65408,"attributes":[]})"},
+        MemberCase{"OnlyHigherBits", WithOs2(Selection(0xFC00)), "fsSelection", "OS/2", 62,
+                   R"("value":64512,"attributes":[]})"},
         MemberCase{"ItalicBoldRegular", WithOs2(Selection(0x0061)), "fsSelection", "OS/2", 62,
                    R"("value":97,"attributes":["italic","bold","regular"]})"},
         MemberCase{"EveryAttribute", WithOs2(Selection(0xFFFF)), "fsSelection", "OS/2", 62,
                    R"("value":65535,"attributes":["italic","underscore","negative",)"
-                   R"("outlined","strikeout","bold","regular"]})"},
+                   R"("outlined","strikeout","bold","regular","use typo metrics","WWS",)"
+                   R"("oblique"]})"},
         MemberCase{"FixedPitch", WithFixedPitch(1), "isFixedPitch", "post", 12,
                    R"("value":1,"words":"true"})"},
         MemberCase{"FixedPitchEveryBit", WithFixedPitch(0xFFFFFFFF), "isFixedPitch", "post", 12,
@@ -759,8 +776,8 @@ TEST_P(JsonItalicAngle, IsTheShortestDecimalOfTheExactValue) {
   auto result = RunJson(font.Build());
   ASSERT_EQ(result.exitCode, 0);
   const std::string member = Member(result.report, "italicAngle");
-  const std::string head =
-      R"("italicAngle":{"table":"post","offset":)" + N(font.OffsetOf("post") + 4) + R"(,"value":)";
+  const std::string head = R"("italicAngle":{"table":"post","offset":)" +
+                           N(font.OffsetOf("post") + 4) + R"(,"tableOffset":4,"value":)";
   const std::string tail = R"(,"words":")" + std::string(c.words) + R"("})";
   ASSERT_EQ(member.substr(0, head.size()), head) << member;
   ASSERT_GE(member.size(), head.size() + tail.size());

@@ -29,16 +29,21 @@ NameUnits Units(std::u16string_view units) {
 
 Classification Values() {
   Classification c;
+  c.scope = truetype::Scope::kEveryFont;
   c.familyName = Units(u"F\u00E9\xD83D\xDE00");  // U+1F600 as a surrogate pair
   c.styleName = Units(u"B");
-  c.macStyle = {0x0023, 0x148};
-  c.usWeightClass = {700, 0xB0};
-  c.usWidthClass = {10, 0xB2};
-  c.sFamilyClass = {0x0805, 0xCA};
-  c.panose = {{2, 11, 6, 9, 2, 2, 2, 2, 2, 4}, 0xCC};
-  c.fsSelection = {0x0061, 0xEA};
-  c.italicAngle = {0xFFF38000, 0x348};
-  c.isFixedPitch = {0x01000000, 0x1'0000'0010};  // an offset past 4 GiB is not cut
+  c.macStyle = {0x0023, 0x148, 44};
+  c.usWeightClass = {700, 0xB0, 4};
+  c.usWidthClass = {10, 0xB2, 6};
+  c.sFamilyClass = {0x0805, 0xCA, 30};
+  c.panose = {{2, 11, 6, 9, 2, 2, 2, 2, 2, 4}, 0xCC, 32};
+  c.fsSelection = {0x0061, 0xEA, 62};
+  c.italicAngle = {0xFFF38000, 0x348, 4};
+  c.isFixedPitch = {0x01000000, 0x1'0000'0010, 12};  // an offset past 4 GiB is not cut
+  c.fsType = {0x0004, 0xB4, 8};
+  c.achVendID = {{'A', 'B', 'C', 'D'}, 0xE6, 58};
+  c.hasMaxp = true;
+  c.numGlyphs = {2345, 0x204, 4};
   c.stoppedAt = Step::kComplete;
   return c;
 }
@@ -48,15 +53,19 @@ const std::string kNames = R"(,"names":{"family":"F)"
                            "\xC3\xA9\xF0\x9F\x98\x80"
                            R"(","style":"B","full":null})";
 const std::vector<std::string> kFieldMembers = {
-    R"("macStyle":{"table":"head","offset":328,"value":35,"words":"bold italic"})",
-    R"("usWeightClass":{"table":"OS/2","offset":176,"value":700,"words":"Bold"})",
-    R"("usWidthClass":{"table":"OS/2","offset":178,"value":10,"words":"[unknown]"})",
-    R"("sFamilyClass":{"table":"OS/2","offset":202,"value":2053,"class":8,"subclass":5,"words":"Sans Serif"})",
-    R"("Panose":{"table":"OS/2","offset":204,"value":[2,11,6,9,2,2,2,2,2,4],"familyType":"Text and Display","serifStyle":"Normal Sans","weight":"Medium","proportional":false})",
-    R"("fsSelection":{"table":"OS/2","offset":234,"value":97,"attributes":["italic","bold","regular"]})",
-    R"("italicAngle":{"table":"post","offset":840,"value":-12.5,"words":"-12.5000"})",
-    R"("isFixedPitch":{"table":"post","offset":4294967312,"value":16777216,"words":"true"})",
+    R"("macStyle":{"table":"head","offset":328,"tableOffset":44,"value":35,"words":"bold italic"})",
+    R"("usWeightClass":{"table":"OS/2","offset":176,"tableOffset":4,"value":700,"words":"Bold"})",
+    R"("usWidthClass":{"table":"OS/2","offset":178,"tableOffset":6,"value":10,"words":"[unknown]"})",
+    R"("sFamilyClass":{"table":"OS/2","offset":202,"tableOffset":30,"value":2053,"class":8,"subclass":5,"words":"Sans Serif"})",
+    R"("Panose":{"table":"OS/2","offset":204,"tableOffset":32,"value":[2,11,6,9,2,2,2,2,2,4],"familyType":"Text and Display","serifStyle":"Normal Sans","weight":"Medium","proportional":false})",
+    R"("fsSelection":{"table":"OS/2","offset":234,"tableOffset":62,"value":97,"attributes":["italic","bold","regular"]})",
+    R"("italicAngle":{"table":"post","offset":840,"tableOffset":4,"value":-12.5,"words":"-12.5000"})",
+    R"("isFixedPitch":{"table":"post","offset":4294967312,"tableOffset":12,"value":16777216,"words":"true"})",
+    R"("fsType":{"table":"OS/2","offset":180,"tableOffset":8,"value":4,"attributes":["preview and print"]})",
+    R"("achVendID":{"table":"OS/2","offset":230,"tableOffset":58,"value":"ABCD"})",
+    R"("numGlyphs":{"table":"maxp","offset":516,"tableOffset":4,"value":2345})",
 };
+constexpr std::size_t kAllFields = 11;
 const std::string kClassic = R"(,"classic":{"code":0})";
 
 std::string Joined(std::initializer_list<std::string_view> parts) {
@@ -93,7 +102,7 @@ std::string Json(const JsonFace& face, bool utf8 = true) {
 TEST(WriteJsonFace, WritesEveryMemberOfAWholeFaceOnOneLfLine) {
   const Classification c = Values();
   EXPECT_EQ(Json(ReadFace(c)),
-            Joined({kIdentity, kNames, FieldsMember(8, kFieldMembers), kClassic, "}\n"}));
+            Joined({kIdentity, kNames, FieldsMember(kAllFields, kFieldMembers), kClassic, "}\n"}));
 }
 
 // The JSON is the same whatever the locale: a non-UTF-8 one changes neither the names nor the
@@ -104,7 +113,7 @@ TEST(WriteJsonFace, IsTheSameInEveryLocale) {
   face.file = "fonts/\xC3\xA9\xFF.ttf";
   const std::string expected =
       Joined({"{\"file\":\"fonts/\xC3\xA9\xEF\xBF\xBD.ttf\"", R"(,"index":0,"faces":1)", kNames,
-              FieldsMember(8, kFieldMembers), kClassic, "}\n"});
+              FieldsMember(kAllFields, kFieldMembers), kClassic, "}\n"});
   EXPECT_EQ(Json(face, true), expected);
   EXPECT_EQ(Json(face, false), expected);
 }
@@ -123,6 +132,8 @@ TEST(WriteJsonFace, ShowsWhatWasReadBeforeTheStep) {
       {Step::kSFamilyClass, true, 3},  {Step::kPanose, true, 4},
       {Step::kFsSelection, true, 5},   {Step::kPostTable, true, 6},
       {Step::kItalicAngle, true, 6},   {Step::kIsFixedPitch, true, 7},
+      {Step::kFsType, true, 8},        {Step::kAchVendID, true, 9},
+      {Step::kNumGlyphs, true, 10},    {Step::kFvar, true, 11},
   };
   // The front end's message for the step; the formatter writes whatever it is given.
   const std::string message = "Can't find the 'OS/2' table.";
@@ -146,26 +157,28 @@ TEST(WriteJsonFace, ShowsEachFieldsWords) {
   };
   const Case cases[] = {
       {0, [](Classification& c) { c.macStyle.value = 0xFFFC; },
-       R"("macStyle":{"table":"head","offset":328,"value":65532,"words":"regular"})"},
+       R"("macStyle":{"table":"head","offset":328,"tableOffset":44,"value":65532,"words":"regular"})"},
       {1, [](Classification& c) { c.usWeightClass.value = 450; },
-       R"("usWeightClass":{"table":"OS/2","offset":176,"value":450,"words":"[unknown]"})"},
+       R"("usWeightClass":{"table":"OS/2","offset":176,"tableOffset":4,"value":450,"words":"[unknown]"})"},
       {2, [](Classification& c) { c.usWidthClass.value = 1; },
-       R"("usWidthClass":{"table":"OS/2","offset":178,"value":1,"words":"Ultra-condensed"})"},
+       R"("usWidthClass":{"table":"OS/2","offset":178,"tableOffset":6,"value":1,"words":"Ultra-condensed"})"},
       {3, [](Classification& c) { c.sFamilyClass.value = 0xFF01; },
-       R"("sFamilyClass":{"table":"OS/2","offset":202,"value":65281,"class":255,"subclass":1,)"
+       R"("sFamilyClass":{"table":"OS/2","offset":202,"tableOffset":30,"value":65281,"class":255,"subclass":1,)"
        R"("words":"[unknown]"})"},
       {4, [](Classification& c) { c.panose.value = {0, 255, 11, 8, 255, 0, 0, 0, 0, 7}; },
-       R"("Panose":{"table":"OS/2","offset":204,"value":[0,255,11,8,255,0,0,0,0,7],)"
+       R"("Panose":{"table":"OS/2","offset":204,"tableOffset":32,"value":[0,255,11,8,255,0,0,0,0,7],)"
        R"("familyType":"Any","serifStyle":"[unknown]","weight":"Nord","proportional":true})"},
-      {5, [](Classification& c) { c.fsSelection.value = 0xFF80; },
-       R"("fsSelection":{"table":"OS/2","offset":234,"value":65408,"attributes":[]})"},
-      {5, [](Classification& c) { c.fsSelection.value = 0x007F; },
-       R"("fsSelection":{"table":"OS/2","offset":234,"value":127,"attributes":["italic",)"
-       R"("underscore","negative","outlined","strikeout","bold","regular"]})"},
+      {5, [](Classification& c) { c.fsSelection.value = 0xFC00; },
+       R"("fsSelection":{"table":"OS/2","offset":234,"tableOffset":62,"value":64512,"attributes":[]})"},
+      {5, [](Classification& c) { c.fsSelection.value = 0x03FF; },
+       R"("fsSelection":{"table":"OS/2","offset":234,"tableOffset":62,"value":1023,)"
+       R"("attributes":["italic","underscore","negative","outlined","strikeout","bold",)"
+       R"("regular","use typo metrics","WWS","oblique"]})"},
       {7, [](Classification& c) { c.isFixedPitch.value = 0; },
-       R"("isFixedPitch":{"table":"post","offset":4294967312,"value":0,"words":"false"})"},
+       R"("isFixedPitch":{"table":"post","offset":4294967312,"tableOffset":12,"value":0,"words":"false"})"},
       {7, [](Classification& c) { c.isFixedPitch.value = 0xFFFFFFFF; },
-       R"("isFixedPitch":{"table":"post","offset":4294967312,"value":4294967295,)"
+       R"("isFixedPitch":{"table":"post","offset":4294967312,"tableOffset":12,)"
+       R"("value":4294967295,)"
        R"("words":"true"})"},
   };
   for (const Case& field : cases) {
@@ -174,7 +187,7 @@ TEST(WriteJsonFace, ShowsEachFieldsWords) {
     std::vector<std::string> members = kFieldMembers;
     members[field.member] = field.text;
     EXPECT_EQ(Json(ReadFace(c)),
-              Joined({kIdentity, kNames, FieldsMember(8, members), kClassic, "}\n"}))
+              Joined({kIdentity, kNames, FieldsMember(kAllFields, members), kClassic, "}\n"}))
         << field.text;
   }
 }
@@ -201,10 +214,10 @@ TEST(WriteJsonFace, ShowsTheItalicAngleAsAShortestNumber) {
     Classification c = Values();
     c.italicAngle.value = angle.raw;
     std::vector<std::string> members = kFieldMembers;
-    members[6] = Joined({R"("italicAngle":{"table":"post","offset":840,"value":)", angle.value,
-                         R"(,"words":")", angle.words, "\"}"});
+    members[6] = Joined({R"("italicAngle":{"table":"post","offset":840,"tableOffset":4,"value":)",
+                         angle.value, R"(,"words":")", angle.words, "\"}"});
     EXPECT_EQ(Json(ReadFace(c)),
-              Joined({kIdentity, kNames, FieldsMember(8, members), kClassic, "}\n"}))
+              Joined({kIdentity, kNames, FieldsMember(kAllFields, members), kClassic, "}\n"}))
         << angle.raw;
   }
 }
@@ -227,8 +240,8 @@ TEST(WriteJsonFace, ShowsTheClassicAnswerWithItsMessageOrWithout) {
     const Classification c = Values();
     JsonFace face = ReadFace(c);
     face.classic = answer.classic;
-    EXPECT_EQ(Json(face),
-              Joined({kIdentity, kNames, FieldsMember(8, kFieldMembers), answer.member, "}\n"}))
+    EXPECT_EQ(Json(face), Joined({kIdentity, kNames, FieldsMember(kAllFields, kFieldMembers),
+                                  answer.member, "}\n"}))
         << answer.member;
   }
 }

@@ -26,7 +26,13 @@ enum ReportLine : std::size_t {
   kAttributesLine,
   kItalicAngleLine,
   kFixedPitchLine,
-  kReportLines
+  kReportLines,
+  // The second form's lines after them.
+  kFsTypeLine = kReportLines,
+  kFsTypeAttributesLine,
+  kVendorLine,
+  kNumGlyphsLine,
+  kAnyFontReportLines
 };
 
 inline std::vector<std::string> StandardReportLines(const FontBuilder& font,
@@ -58,6 +64,22 @@ inline std::vector<std::string> StandardReportLines(const FontBuilder& font,
       OffsetColumn(post + 4) + "'post' table 'italicAngle': decimal 0.0000",
       OffsetColumn(post + 12) + "'post' table 'isFixedPitch': false",
   };
+}
+
+// The report --any-font writes of StandardFont(): the classic report's lines, then fsType,
+// achVendID and numGlyphs (when it lists 'maxp').
+inline std::vector<std::string> AnyFontReportLines(const FontBuilder& font,
+                                                   const std::string& shownName = "FONT.TTF") {
+  std::vector<std::string> lines = StandardReportLines(font, shownName);
+  const std::size_t os2 = font.OffsetOf("OS/2");
+  lines.push_back(OffsetColumn(os2 + 8) + "'OS/2' table 'fsType': hex 0000");
+  lines.push_back(kIndent + "Attributes = installable");
+  lines.push_back(OffsetColumn(os2 + 58) + "'OS/2' table 'achVendID': 'TEST'");
+  if (const std::size_t maxp = font.OffsetOf("maxp"); maxp != 0) {
+    lines.push_back(OffsetColumn(maxp + 4) + "'maxp' table 'numGlyphs': decimal " +
+                    std::to_string(kStandardNumGlyphs));
+  }
+  return lines;
 }
 
 // The first count lines of the report, as ReportOut holds them.
