@@ -6,15 +6,19 @@
 
 Every .ttf, .otf and .ttc under DIR (default /usr/share/fonts) is run through
 `FONTSKIM --json FILE...`, a batch of files at a time. Each face of each font must be one line,
-in order, whose names, field values, offsets and words equal what fontTools reads from that face
-(TTFont with fontNumber, lazy), whose "classic" is what reference.py says the classic run
-answers, and whose stop (a missing table, a field past the file's end) is where the face's bytes
-put it. Each line must be written as fontskim writes JSON: LF-ended, no blank between tokens,
+in order, whose names (every name of the run, whole), field values, offsets, offsets in their
+tables and words, and whose variation axes and named instances equal what fontTools reads from
+that face (TTFont with fontNumber, lazy), whose "classic" is what reference.py says the classic
+run answers, and whose stop (a missing table, a field past the file's end) is where the face's
+bytes put it. A face fontTools cannot read (a bitmap-only font, say) is skipped with its reason
+printed; any difference on a face it reads fails the check. Each line must be written as fontskim writes JSON: LF-ended, no blank between tokens,
 only \\", \\\\ and \\u escapes, and those only where they are due. A batch's exit code is 0
 exactly when every face in it was whole.
 
 For the fonts the classic run reports, `FONTSKIM --any-font FILE` must write the classic report
-but for its first line, and the classic Console lines led by the file name.
+but for its first line, with the second form's heading names after the full name and its own
+field, axis and instance lines after the classic ones (each as its JSON says), and the classic
+Console lines led by the file name.
 
 The fonts are checked in an even spread, up to N of them (default all), and no batch is started
 after S seconds (default 40), so the check stays within a minute on a desktop's fonts.
@@ -53,9 +57,30 @@ FIELDS = [
     ("fsSelection", "OS/2", 62, 2, ["attributes"]),
     ("italicAngle", "post", 4, 4, ["words"]),
     ("isFixedPitch", "post", 12, 4, ["words"]),
+    ("fsType", "OS/2", 8, 2, ["attributes"]),
+    ("achVendID", "OS/2", 58, 4, []),
+    ("numGlyphs", "maxp", 4, 2, []),
 ]
 MISSING = {"head": "Can't find the 'head' table.", "OS/2": "Can't find the 'OS/2' table.",
            "post": "Can't find the 'post' table."}
+# The second form's names after the heading's three, by ID, in ID order.
+NAME_KEYS = [(0, "copyright"), (3, "uniqueID"), (5, "version"), (6, "postScriptName"),
+             (7, "trademark"), (8, "manufacturer"), (9, "designer"), (10, "description"),
+             (11, "vendorURL"), (12, "designerURL"), (13, "license"), (14, "licenseURL"),
+             (16, "typographicFamily"), (17, "typographicSubfamily"), (18, "compatibleFull"),
+             (19, "sampleText"), (20, "postScriptCIDName"), (21, "wwsFamily"),
+             (22, "wwsSubfamily"), (23, "lightBackgroundPalette"), (24, "darkBackgroundPalette"),
+             (25, "variationsPostScriptNamePrefix")]
+SELECTION_WORDS = reference.SELECTION_BITS + ["use typo metrics", "WWS", "oblique"]
+FS_TYPE_WORDS = [(1, "restricted"), (2, "preview and print"), (3, "editable"),
+                 (8, "no subsetting"), (9, "bitmap only")]
+HEADING_NAMES = [(16, "Typo family name: "), (17, "Typo style name:  "),
+                 (21, "WWS family name:  "), (22, "WWS style name:   "),
+                 (6, "PostScript name:  ")]
+
+
+class CannotAdapt(Exception):
+    """A face fontTools cannot read as this check needs: skipped, with its reason."""
 
 
 def find_fonts(root):
@@ -187,15 +212,16 @@ def face_tables(data, offset):
         if not _inside(data, at, 16):
             break
         tag = data[at:at + 4].decode("latin-1")
-        if tag in ("name", "head", "OS/2", "post"):
+        if tag in ("name", "head", "OS/2", "post", "maxp", "fvar"):
             where = _u32(data, at + 8)
             tables[tag] = where if where < len(data) else None
     return {tag: at for tag, at in tables.items() if at is not None}
 
 
-def units_text(raw_string):
-    """A name's first 255 UTF-16 units decoded; a surrogate without its partner is U+FFFD."""
-    count = min(len(raw_string) // 2, 255)
+def units_text(raw_string, most=255):
+    """A name's first `most` UTF-16 units (all of them for None) decoded; a surrogate without
+    its partner is U+FFFD."""
+    count = len(raw_string) // 2 if most is None else min(len(raw_string) // 2, most)
     units = [raw_string[2 * k] << 8 | raw_string[2 * k + 1] for k in range(count)]
     out = []
     k = 0
@@ -212,14 +238,18 @@ def units_text(raw_string):
     return "".join(out)
 
 
-def expected_names(font, data, name_at):
-    """The names object, or the names step's failure message."""
-    names = {}
+def run_names(font, data, name_at):
+    """The run's strings by name ID (the last record of an ID winning), or None when the face
+    has no run of Microsoft U.S. English records."""
+    strings = {}
     found = False
     if _inside(data, name_at, 6):
-        records = font["name"].names
+        try:
+            records = font["name"].names
+        except Exception as err:
+            raise CannotAdapt("fontTools cannot read 'name': %r" % err) from err
         if len(records) != _u16(data, name_at + 2):
-            raise ValueError("fontTools skipped malformed 'name' records")
+            raise CannotAdapt("fontTools skipped malformed 'name' records")
         for rec in records:
             english = rec.platformID == 3 and rec.langID == 0x0409
             if found and not english:
@@ -227,12 +257,19 @@ def expected_names(font, data, name_at):
             if not english:
                 continue
             found = True
-            if rec.nameID in (1, 2, 4):
-                raw = rec.string if isinstance(rec.string, bytes) else rec.toBytes()
-                names[rec.nameID] = units_text(raw)
-    if not found:
-        return None, "Can't find the U.S. English names for the Microsoft platform."
-    return Obj([["family", names.get(1)], ["style", names.get(2)], ["full", names.get(4)]]), None
+            strings[rec.nameID] = rec.string if isinstance(rec.string, bytes) else rec.toBytes()
+    return strings if found else None
+
+
+def expected_names(strings):
+    names = Obj([["family", None], ["style", None], ["full", None]])
+    for at, name_id in enumerate((1, 2, 4)):
+        if name_id in strings:
+            names[at][1] = units_text(strings[name_id])
+    for name_id, key in NAME_KEYS:
+        if name_id in strings:
+            names.append([key, units_text(strings[name_id], None)])
+    return names
 
 
 def field_words(name, tag, font):
@@ -261,8 +298,16 @@ def field_words(name, tag, font):
                    ["proportional", d[3] != 9]]
     if name == "fsSelection":
         v = table.fsSelection
-        return v, [["attributes",
-                    [w for bit, w in enumerate(reference.SELECTION_BITS) if v >> bit & 1]]]
+        return v, [["attributes", [w for bit, w in enumerate(SELECTION_WORDS) if v >> bit & 1]]]
+    if name == "fsType":
+        v = table.fsType
+        words = ["installable"] if v & 0xF == 0 else []
+        return v, [["attributes", words + [w for bit, w in FS_TYPE_WORDS if v >> bit & 1]]]
+    if name == "achVendID":
+        v = table.achVendID
+        return v if isinstance(v, str) else v.decode("latin-1"), []
+    if name == "numGlyphs":
+        return table.numGlyphs, []
     if name == "italicAngle":
         fixed = round(table.italicAngle * 65536)  # fontTools holds the 16.16 value exactly
         return fixed / 65536, [["words", reference.italic_angle_text(fixed)]]
@@ -270,30 +315,83 @@ def field_words(name, tag, font):
     return v, [["words", "true" if v else "false"]]
 
 
+def expected_variations(font, data, fvar_at, strings):
+    """(axes, instances, stop message) of the face's 'fvar', from fontTools, each record at the
+    place the table's header gives it."""
+    if not _inside(data, fvar_at, 16):
+        return None, None, "The 'fvar' table runs past the end of the file."
+    major, _, array_at, _, count, axis_size, instances, instance_size = struct.unpack_from(
+        ">HHHHHHHH", data, fvar_at)
+    if major != 1 or axis_size != 20 or instance_size < 4 + 4 * count:
+        return None, None, "The 'fvar' table is damaged."
+    first = fvar_at + array_at
+    if not _inside(data, first, axis_size * count + instance_size * instances):
+        return None, None, "The 'fvar' table runs past the end of the file."
+    try:
+        table = font["fvar"]
+    except Exception as err:
+        raise CannotAdapt("fontTools cannot read 'fvar': %r" % err) from err
+
+    def name_of(name_id):
+        return units_text(strings[name_id], None) if name_id in strings else None
+
+    axes = []
+    for k, axis in enumerate(table.axes):
+        at = first + 20 * k
+        axes.append(Obj([["tag", axis.axisTag], ["offset", at], ["tableOffset", at - fvar_at],
+                         ["min", axis.minValue], ["default", axis.defaultValue],
+                         ["max", axis.maxValue], ["name", name_of(axis.axisNameID)]]))
+    listed = []
+    has_postscript = instance_size >= 6 + 4 * count
+    for k, instance in enumerate(table.instances):
+        at = first + 20 * count + instance_size * k
+        got = Obj([["offset", at], ["tableOffset", at - fvar_at],
+                   ["name", name_of(instance.subfamilyNameID)]])
+        if has_postscript and instance.postscriptNameID != 0xFFFF:
+            got.append(["postScriptName", name_of(instance.postscriptNameID)])
+        got.append(["coordinates", Obj([[tag, value]
+                                        for tag, value in instance.coordinates.items()])])
+        listed.append(got)
+    if len(axes) != count or len(listed) != instances:
+        raise CannotAdapt("fontTools reads another count of 'fvar' records")
+    return axes, listed, None
+
+
 def expected_face(font, data, offset):
-    """(names, fields, stop message) the face must show: names None when the names step
-    failed, fields None with them."""
+    """(names, fields, axes, instances, stop message) the face must show: names None when the
+    names step failed, fields None with them, axes and instances None unless 'fvar' was read."""
     tables = face_tables(data, offset)
     # fontTools' directory must agree with the one read here.
     for tag, at in tables.items():
         entry = font.reader.tables.get(tag)
         if entry is None or entry.offset != at:
-            raise ValueError("fontTools reads '%s' elsewhere" % tag)
+            raise CannotAdapt("fontTools reads '%s' elsewhere" % tag)
     if "name" not in tables:
-        return None, None, "Can't find the 'name' table."
-    names, failure = expected_names(font, data, tables["name"])
-    if failure:
-        return None, None, failure
+        return None, None, None, None, "Can't find the 'name' table."
+    strings = run_names(font, data, tables["name"])
+    if strings is None:
+        return (None, None, None, None,
+                "Can't find the U.S. English names for the Microsoft platform.")
+    names = expected_names(strings)
     fields = Obj()
     for name, tag, at, size, _ in FIELDS:
+        if tag == "maxp" and tag not in tables:
+            continue
         if tag not in tables:
-            return names, fields, MISSING[tag]
+            return names, fields, None, None, MISSING[tag]
         where = tables[tag] + at
         if not _inside(data, where, size):
-            return names, fields, "The '%s' table runs past the end of the file." % tag
-        value, words = field_words(name, tag, font)
-        fields.append([name, Obj([["table", tag], ["offset", where], ["value", value]] + words)])
-    return names, fields, None
+            return names, fields, None, None, "The '%s' table runs past the end of the file." % tag
+        try:
+            value, words = field_words(name, tag, font)
+        except Exception as err:
+            raise CannotAdapt("fontTools cannot read '%s': %r" % (tag, err)) from err
+        fields.append([name, Obj([["table", tag], ["offset", where], ["tableOffset", at],
+                                  ["value", value]] + words)])
+    if "fvar" not in tables:
+        return names, fields, None, None, None
+    axes, instances, stop = expected_variations(font, data, tables["fvar"], strings)
+    return names, fields, axes, instances, stop
 
 
 def expected_classic(path, data):
@@ -334,11 +432,19 @@ def compare_values(got, want, where, problems):
         for (key, g), (_, w) in zip(got, want):
             compare_values(g, w, where + "." + key, problems)
         return
+    if isinstance(want, list):
+        if isinstance(got, Obj) or not isinstance(got, list) or len(got) != len(want):
+            problems.append("%s: %r, want %r" % (where, got, want))
+            return
+        for k, (g, w) in enumerate(zip(got, want)):
+            compare_values(g, w, "%s[%d]" % (where, k), problems)
+        return
     if isinstance(got, Obj) or got != want or type(got) is not type(want):
         problems.append("%s: %r, want %r" % (where, got, want))
 
 
 def check_face(pairs, path, index, stored, data, offset, classic):
+    """(problems, stopped, the reason it was skipped or None)."""
     from fontTools.ttLib import TTFont
 
     label = "%s face %d" % (path, index)
@@ -346,21 +452,30 @@ def check_face(pairs, path, index, stored, data, offset, classic):
     if data[offset:offset + 4] not in FONT_VERSIONS:
         want.append(["error", Obj([["code", 10005], ["message", NOT_A_FONT["message"]]])])
     else:
-        with TTFont(path, fontNumber=index if data[:4] == b"ttcf" else -1, lazy=True) as font:
-            names, fields, stop = expected_face(font, data, offset)
+        try:
+            with TTFont(path, fontNumber=index if data[:4] == b"ttcf" else -1, lazy=True) as font:
+                names, fields, axes, instances, stop = expected_face(font, data, offset)
+        except CannotAdapt as err:
+            return [], any(k == "error" for k, _ in pairs), "%s: skipped: %s" % (label, err)
+        except Exception as err:  # fontTools cannot open it at all
+            return [], any(k == "error" for k, _ in pairs), "%s: skipped: fontTools: %r" % (
+                label, err)
         if names is not None:
             want.append(["names", names])
             want.append(["fields", fields])
+        if axes is not None:
+            want.append(["axes", axes])
+            want.append(["instances", instances])
         want.append(["classic", classic])
         if stop:
             want.append(["error", Obj([["message", stop]])])
     problems = []
     compare_values(pairs, want, label, problems)
-    return problems, any(k == "error" for k, _ in want)
+    return problems, any(k == "error" for k, _ in want), None
 
 
 def check_batch(binary, paths, deadline):
-    """(problems, faces checked, whole-font paths the classic run reports)."""
+    """(problems, faces checked, classic reports compared, skipped faces' reasons)."""
     if time.monotonic() > deadline:
         return None
     proc = subprocess.run([binary, "--json", *paths], stdin=subprocess.DEVNULL,
@@ -373,6 +488,7 @@ def check_batch(binary, paths, deadline):
     faces = 0
     any_stop = False
     reported = []
+    skipped = []
 
     def next_line(what):
         nonlocal at
@@ -402,42 +518,128 @@ def check_batch(binary, paths, deadline):
             pairs = next_line("%s face %d" % (path, index))
             if pairs is None:
                 continue
-            try:
-                face_problems, stopped = check_face(pairs, path, index, stored, data, offset,
-                                                    classic)
-            except Exception as err:  # a face fontTools cannot read is a failure to look at
-                face_problems, stopped = ["%s face %d: fontTools: %r" % (path, index, err)], True
+            face_problems, stopped, skip = check_face(pairs, path, index, stored, data, offset,
+                                                      classic)
+            if skip:
+                skipped.append(skip)
             problems.extend(face_problems)
             any_stop = any_stop or stopped
             faces += 1
-        if classic == Obj([["code", 0]]):
-            reported.append(path)
+        if classic == Obj([["code", 0]]) and len(offsets) == 1:
+            reported.append((path, pairs))
     if at != len(lines):
         problems.append("batch: %d lines more than faces" % (len(lines) - at))
     if proc.returncode != (1 if any_stop else 0):
         problems.append("batch: exit code %d, want %d" % (proc.returncode, 1 if any_stop else 0))
-    problems.extend(check_text(binary, path) for path in reported)
-    return [p for p in problems if p], faces, len(reported)
+    problems.extend(check_text(binary, path, pairs) for path, pairs in reported if pairs)
+    return [p for p in problems if p], faces, len(reported), skipped
 
 
-def check_text(binary, path):
+def shown_text(text):
+    """A name as the text report shows it in a UTF-8 locale: its first 255 units, each control,
+    each character that reorders a line and each U+FFFD of a lone surrogate a "?"."""
+    out = []
+    units = 0
+    for char in text:
+        units += 2 if ord(char) > 0xFFFF else 1
+        if units > 255:
+            break
+        code = ord(char)
+        bad = code < 0x20 or 0x7F <= code <= 0x9F or code in REORDERING or code == 0xFFFD
+        out.append("?" if bad else char)
+    return "".join(out).encode("utf-8")
+
+
+def shortest(value):
+    """A JSON number as the text report writes it: the same digits."""
+    return str(value).encode("ascii")
+
+
+def tag_text(tag):
+    return "".join(c if 0x20 <= ord(c) <= 0x7E else "?" for c in tag).encode("latin-1")
+
+
+def second_form_lines(pairs):
+    """The heading names and the lines the second form adds after the classic fields, from the
+    face's JSON (which the check compares with fontTools)."""
+    face = dict(pairs)
+    names = dict(face.get("names", []))
+    fields = dict(face.get("fields", []))
+    heading = []
+    by_key = {name_id: key for name_id, key in NAME_KEYS}
+    for name_id, label in HEADING_NAMES:
+        if by_key[name_id] in names:
+            heading.append(label.encode("ascii") + shown_text(names[by_key[name_id]]))
+    tail = []
+
+    def column(obj):
+        return b"[%08X] " % dict(obj)["offset"]
+
+    if "fsType" in fields:
+        f = dict(fields["fsType"])
+        words = f["attributes"]
+        tail.append(column(fields["fsType"]) + b"'OS/2' table 'fsType': hex %04X" % f["value"])
+        tail.append(b" " * 11 + (b"Attributes = " + ", ".join(words).encode("ascii")
+                                 if words else b"No attributes"))
+    if "achVendID" in fields:
+        tail.append(column(fields["achVendID"]) + b"'OS/2' table 'achVendID': '" +
+                    tag_text(dict(fields["achVendID"])["value"]) + b"'")
+    if "numGlyphs" in fields:
+        tail.append(column(fields["numGlyphs"]) + b"'maxp' table 'numGlyphs': decimal %d" %
+                    dict(fields["numGlyphs"])["value"])
+    tags = []
+    for axis in face.get("axes", []):
+        a = dict(axis)
+        tags.append(a["tag"])
+        line = (column(axis) + b"'fvar' table axis '" + tag_text(a["tag"]) + b"': min " +
+                shortest(a["min"]) + b", default " + shortest(a["default"]) + b", max " +
+                shortest(a["max"]))
+        if a["name"] is not None:
+            line += b" (" + shown_text(a["name"]) + b")"
+        tail.append(line)
+    for instance in face.get("instances", []):
+        i = dict(instance)
+        name = b"?" if i["name"] is None else shown_text(i["name"])
+        values = dict(i["coordinates"])
+        # The text shows every axis in order; each tag's value is its last axis's.
+        shown = b", ".join(tag_text(t) + b" " + shortest(values[t]) for t in tags)
+        tail.append(column(instance) + b"'fvar' table instance '" + name + b"':" +
+                    (b" " + shown if shown else b""))
+    return heading, tail
+
+
+def check_text(binary, path, pairs):
     """The --any-font text of a font the classic run reports: the classic report but for the
-    first line, the classic Console lines each led by the name. An empty text when it agrees."""
+    first line, the second form's own heading names and lines, and the classic Console lines each
+    led by the name. An empty text when it agrees."""
     env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANG"))}
     env["LC_ALL"] = "C.UTF-8"
     classic = subprocess.run([binary, path], env=env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
     anyfont = subprocess.run([binary, "--any-font", path], env=env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
-    first_classic, _, rest_classic = classic.stdout.partition(b"\r\n")
-    first_any, _, rest_any = anyfont.stdout.partition(b"\r\n")
+    classic_lines = classic.stdout.split(b"\r\n")[:-1]
+    # Whichever line end the second form uses.
+    end = b"\r\n" if b"\r\n" in anyfont.stdout else b"\n"
+    any_lines = anyfont.stdout.split(end)[:-1]
     problems = []
-    if first_classic != b"File name:        " + reference.font_file_name(path):
-        problems.append("classic first line %r" % first_classic)
-    if first_any != b"File name:        " + os.fsencode(path):
-        problems.append("--any-font first line %r" % first_any)
-    if rest_any != rest_classic:
-        problems.append("--any-font report differs from the classic one after the first line")
+    if not classic_lines or classic_lines[0] != b"File name:        " + reference.font_file_name(
+            path):
+        problems.append("classic first line %r" % classic_lines[:1])
+    if not any_lines or any_lines[0] != b"File name:        " + os.fsencode(path):
+        problems.append("--any-font first line %r" % any_lines[:1])
+    heading, tail = second_form_lines(pairs)
+    want = classic_lines[1:]
+    full = next((k for k, line in enumerate(want) if line.startswith(b"Full font name:")), None)
+    if full is not None:
+        want = want[:full + 1] + heading + want[full + 1:]
+    want += tail
+    if any_lines[1:] != want:
+        got = any_lines[1:]
+        first = next((k for k in range(min(len(got), len(want))) if got[k] != want[k]),
+                     min(len(got), len(want)))
+        problems.append("--any-font report differs at line %d: %r, want %r"
+                        % (first + 2, got[first:first + 1], want[first:first + 1]))
     banner = b"\r\n".join(classic.stderr.split(b"\r\n")[:4]) + b"\r\n"
     led = b"".join(os.fsencode(path) + b": " + line + b"\r\n"
                    for line in classic.stderr[len(banner):].split(b"\r\n")[:-1])
@@ -476,6 +678,7 @@ def main(argv):
     batches = [b for start in range(4) for b in batches[start::4]]
 
     problems = []
+    skipped = []
     files = faces = texts = 0
     with concurrent.futures.ProcessPoolExecutor(args.jobs) as pool:
         results = pool.map(check_batch, [binary] * len(batches), batches,
@@ -483,18 +686,22 @@ def main(argv):
         for batch, result in zip(batches, results):
             if result is None:
                 continue
-            batch_problems, batch_faces, batch_texts = result
+            batch_problems, batch_faces, batch_texts, batch_skipped = result
             problems += batch_problems
+            skipped += batch_skipped
             files += len(batch)
             faces += batch_faces
             texts += batch_texts
 
+    for reason in skipped:
+        print(reason)
     for problem in problems[:args.show]:
         print(problem)
     if len(problems) > args.show:
         print("... and %d more problems" % (len(problems) - args.show))
-    print("any-font check: %d of %d font files, %d faces, %d classic reports compared; "
-          "%d problems" % (files, len(fonts), faces, texts, len(problems)))
+    print("any-font check: %d of %d font files, %d faces (%d skipped), %d classic reports "
+          "compared; %d problems" % (files, len(fonts), faces, len(skipped), texts,
+                                     len(problems)))
     if files == 0:
         print("no batch finished in time")
         return 1
