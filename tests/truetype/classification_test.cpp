@@ -239,7 +239,7 @@ TEST(ReadClassification, NamesAreReadWholeWhereverTheyLie) {
   cut.Remove("name").Set("name",
                          NameTable({{1, Utf16("F")}, {2, Utf16("S")}, {6, Utf16("PSName")}}));
   std::string cutFile = cut.Build();
-  const std::size_t end = cut.OffsetOf("name") + 6 + 3 * 12 + 2 + 2 + 12;
+  const std::size_t end = cut.OffsetOf("name") + std::size_t{6 + 3 * 12 + 2 + 2 + 12};
   for (std::size_t keep : {end, end - 1, end - 2}) {
     const Classification short_ = ReadEveryFont(cutFile.substr(0, keep));
     ASSERT_TRUE(short_.Read(Step::kNames)) << keep;
