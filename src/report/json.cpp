@@ -1,9 +1,9 @@
 #include "report/json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <type_traits>
 
 #include "report/fields.h"
 #include "report/json_line.h"
@@ -70,11 +70,11 @@ std::size_t JsonLine::Plain(std::basic_string_view<Char> units) {
     if (c - 0x20 >= 0x5F || c == '"' || c == '\\') break;
     ++n;
   }
-  if constexpr (std::is_same_v<Char, char>) {
-    line_.append(units.data(), n);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) line_.push_back(static_cast<char>(units[i]));
-  }
+  const std::size_t at = line_.size();
+  line_.resize(at + n);
+  std::transform(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(n),
+                 line_.begin() + static_cast<std::ptrdiff_t>(at),
+                 [](Char unit) { return static_cast<char>(unit); });
   return n;
 }
 

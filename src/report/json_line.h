@@ -3,6 +3,7 @@
 // a file name, a tag's bytes) goes through the one escaper.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -27,7 +28,7 @@ class JsonLine {
   // same double.
   JsonLine& Fixed(std::int32_t value);
   // A string of the program's own text (a word, a table's name, a message): quoted as it is.
-  JsonLine& Word(std::string_view text) { return Raw("\"").Raw(text).Raw("\""); }
+  JsonLine& Word(std::string_view text) { return Quoted("\"", text, "\""); }
 
   // A string of bytes read from the left: each well-formed UTF-8 sequence is its character, each
   // byte that starts none is U+FFFD.
@@ -38,8 +39,8 @@ class JsonLine {
   JsonLine& Latin1(std::span<const unsigned char> bytes);
 
   // `"name":`, opening the object's first member (or, with a comma, a later one).
-  JsonLine& Key(std::string_view name) { return Raw("\"").Raw(name).Raw("\":"); }
-  JsonLine& NextKey(std::string_view name) { return Raw(",\"").Raw(name).Raw("\":"); }
+  JsonLine& Key(std::string_view name) { return Quoted("\"", name, "\":"); }
+  JsonLine& NextKey(std::string_view name) { return Quoted(",\"", name, "\":"); }
 
   // Ends the line with LF and hands it over in one write.
   void End(platform::Platform& platform) {
@@ -50,6 +51,17 @@ class JsonLine {
 
  private:
   static constexpr std::size_t kFirstCapacity = std::size_t{4} * 1024;
+
+  // before, text and after in one append: most of a line is keys and words.
+  JsonLine& Quoted(std::string_view before, std::string_view text, std::string_view after) {
+    const std::size_t at = line_.size();
+    line_.resize(at + before.size() + text.size() + after.size());
+    char* out = line_.data() + at;
+    out = std::copy(before.begin(), before.end(), out);
+    out = std::copy(text.begin(), text.end(), out);
+    std::copy(after.begin(), after.end(), out);
+    return *this;
+  }
 
   // Writes the run of printable ASCII that needs no escape at the start of units (bytes or
   // UTF-16 units), most of every string; answers how many it took.

@@ -80,15 +80,17 @@ void ReadWholeName(FileBytes& bytes, std::uint64_t source, std::uint16_t byteLen
                    NameString& name) {
   const std::uint64_t n = std::min<std::uint64_t>(byteLength / 2u, bytes.Available(source) / 2);
   name.found = true;
-  name.units.clear();
-  name.units.reserve(n);
+  name.units.resize(n);
   constexpr std::uint64_t kUnitsARead = image::Frame::kSize / 2;
   for (std::uint64_t k = 0; k < n; k += kUnitsARead) {
     const std::uint64_t count = std::min(n - k, kUnitsARead);
     const auto piece = bytes.Read(source + 2 * k, 2 * count);
-    if (!piece) return;  // the host failed it: the file's error tells
+    if (!piece) {  // the host failed it: the file's error tells
+      name.units.resize(k);
+      return;
+    }
     for (std::size_t u = 0; u < count; ++u) {
-      name.units.push_back(static_cast<char16_t>(image::BigEndian16(*piece, 2 * u)));
+      name.units[k + u] = static_cast<char16_t>(image::BigEndian16(*piece, 2 * u));
     }
   }
 }
@@ -142,7 +144,9 @@ class RunNames {
 // One reading, step by step: each step either is read or ends the reading with its failure.
 class Reader {
  public:
-  Reader(Scope scope, Classification& into) : scope_(scope), into_(into) {}
+  // keepRun: the run's records are kept for the names 'fvar' gives.
+  Reader(Scope scope, bool keepRun, Classification& into)
+      : scope_(scope), keepRun_(keepRun), into_(into) {}
 
   // Answers false, the reading stopped at step.
   bool Stop(Step step, ReadFailure failure) {
@@ -205,7 +209,7 @@ class Reader {
     const bool everyName = scope_ == Scope::kEveryFont;
     while (record && record->IsMicrosoftUsEnglish()) {
       if (record->nameId < kNameIdCount) byId[record->nameId] = record;
-      if (everyName) runNames_.Add(*record);
+      if (keepRun_) runNames_.Add(*record);
       record = records[++i];
     }
     runNames_.Sort();
@@ -319,6 +323,7 @@ class Reader {
   }
 
   Scope scope_;
+  bool keepRun_;
   Classification& into_;
   RunNames runNames_;
   FileBytes* nameBytes_ = nullptr;
@@ -340,7 +345,7 @@ void ReadClassification(const FaceTables& tables, Scope scope, Classification& c
   c.scope = scope;
   c.stoppedAt = Step::kNames;
   c.failure = ReadFailure::kNone;
-  Reader read(scope, c);
+  Reader read(scope, scope == Scope::kEveryFont && tables.fvar.has_value(), c);
   const bool classic =
       read.NamesOrStop(tables.name) &&
       read.FoundOrStop(Step::kHeadTable, tables.head, ReadFailure::kNoHeadTable,
