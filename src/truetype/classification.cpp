@@ -158,8 +158,10 @@ class Reader {
   // A table the report needs: missing, or a web font's that could not be decoded, stops it.
   bool FoundOrStop(Step step, const std::optional<TablePlace>& table, ReadFailure missing,
                    ReadFailure damaged) {
-    if (!table) return Stop(step, missing);
-    return !table->damaged || Stop(step, damaged);
+    return table ? WholeOrStop(step, *table, damaged) : Stop(step, missing);
+  }
+  bool WholeOrStop(Step step, const TablePlace& table, ReadFailure damaged) {
+    return !table.damaged || Stop(step, damaged);
   }
 
   // A field's value and its offsets; a field that reaches past the end of what holds its table
@@ -378,12 +380,12 @@ void ReadClassification(const FaceTables& tables, Scope scope, Classification& c
       read.FieldOrStop(Step::kFsType, *tables.os2, kFsType, ReadFailure::kOs2PastEnd, c.fsType) &&
       read.FieldOrStop(Step::kAchVendID, *tables.os2, kAchVendID, ReadFailure::kOs2PastEnd,
                        c.achVendID) &&
-      (!tables.maxp || (read.FoundOrStop(Step::kNumGlyphs, tables.maxp, ReadFailure::kMaxpPastEnd,
-                                         ReadFailure::kMaxpDamaged) &&
-                        read.FieldOrStop(Step::kNumGlyphs, *tables.maxp, kNumGlyphs,
-                                         ReadFailure::kMaxpPastEnd, c.numGlyphs))) &&
-      (!tables.fvar || (read.FoundOrStop(Step::kFvar, tables.fvar, ReadFailure::kFvarPastEnd,
-                                         ReadFailure::kFvarDamaged) &&
+      // A face that does not list 'maxp' or 'fvar' has no step for it.
+      (!tables.maxp ||
+       (read.WholeOrStop(Step::kNumGlyphs, *tables.maxp, ReadFailure::kMaxpDamaged) &&
+        read.FieldOrStop(Step::kNumGlyphs, *tables.maxp, kNumGlyphs, ReadFailure::kMaxpPastEnd,
+                         c.numGlyphs))) &&
+      (!tables.fvar || (read.WholeOrStop(Step::kFvar, *tables.fvar, ReadFailure::kFvarDamaged) &&
                         read.VariationsOrStop(*tables.fvar)));
   if (whole) c.stoppedAt = Step::kComplete;
 }
