@@ -1,7 +1,5 @@
 #include "report/names.h"
 
-#include "report/report.h"
-
 namespace fontskim::report {
 namespace {
 

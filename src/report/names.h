@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,7 +28,11 @@ struct ShownNames {
 // Turns the names' UTF-16 units into terminal-safe text for the locale.
 void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names);
 
-struct FaceNumber;
+// Which face of a collection a report is of: number counts from 1, of the count stored.
+struct FaceNumber {
+  std::uint64_t number;
+  std::uint32_t of;
+};
 
 // The heading lines, and a face's line after the first; fileName is already safe text.
 void WriteHeading(Lines& lines, std::string_view fileName, const ShownNames& names,

@@ -18,12 +18,6 @@ struct Report {
   Lines lines;
 };
 
-// Which face of a collection a report is of: number counts from 1, of the count stored.
-struct FaceNumber {
-  std::uint64_t number;
-  std::uint32_t of;
-};
-
 // Writes exactly the lines before the reader's failure (none when 'head' was not found), in one
 // write. A face of a collection has its Face line after the first. A failed write does not
 // shorten it: ReportOut keeps the failure for the stop.
