@@ -184,7 +184,7 @@ TEST(SecondForm, NamesEachFsTypeBit) {
     char hex[5];
     std::snprintf(hex, sizeof hex, "%04X", c.value);
     EXPECT_EQ(lines[0], std::string("[000000B4] 'OS/2' table 'fsType': hex ") + hex) << c.value;
-    EXPECT_EQ(lines[1], kIndent + c.text) << c.value;
+    EXPECT_EQ(lines.at(1), kIndent + c.text) << c.value;
     const std::string member = Member(JsonOf(values), "fsType");
     EXPECT_EQ(member.substr(member.find("\"attributes\":") + 13), c.json + "}") << c.value;
   }
@@ -214,7 +214,7 @@ TEST(SecondForm, ShowsTheVendorsBytes) {
   for (const VendorCase& c : cases) {
     Classification values = Values();
     values.achVendID.value = c.bytes;
-    EXPECT_EQ(LinesFrom(TextLines(values), "'achVendID'").front(),
+    EXPECT_EQ(LinesFrom(TextLines(values), "'achVendID'").at(0),
               "[000000E6] 'OS/2' table 'achVendID': " + c.text)
         << c.text;
     EXPECT_EQ(
@@ -228,15 +228,15 @@ TEST(SecondForm, ShowsTheVendorsBytes) {
 TEST(SecondForm, NamesFsSelectionsLaterBits) {
   Classification values = Values();
   values.fsSelection.value = 0x0381;
-  EXPECT_EQ(LinesFrom(TextLines(values), "'fsSelection'")[1],
+  EXPECT_EQ(LinesFrom(TextLines(values), "'fsSelection'").at(1),
             kIndent + "Attributes = italic, use typo metrics, WWS, oblique");
   EXPECT_EQ(Member(JsonOf(values), "fsSelection"),
             R"("fsSelection":{"table":"OS/2","offset":234,"tableOffset":62,"value":897,)"
             R"("attributes":["italic","use typo metrics","WWS","oblique"]})");
   values.scope = Scope::kClassic;
-  EXPECT_EQ(LinesFrom(TextLines(values), "'fsSelection'")[1], kIndent + "Attributes = italic");
+  EXPECT_EQ(LinesFrom(TextLines(values), "'fsSelection'").at(1), kIndent + "Attributes = italic");
   values.fsSelection.value = 0x0380;
-  EXPECT_EQ(LinesFrom(TextLines(values), "'fsSelection'")[1], kIndent + "No attributes");
+  EXPECT_EQ(LinesFrom(TextLines(values), "'fsSelection'").at(1), kIndent + "No attributes");
 }
 
 struct HeadingCase {
@@ -396,7 +396,7 @@ TEST(SecondForm, ARepeatedTagIsOneCoordinate) {
   for (Instance& instance : c.variations.instances) instance.coordinates.push_back(3 * kOne);
   EXPECT_EQ(Member(Member(JsonOf(c), "instances"), "coordinates"),
             R"("coordinates":{"wght":3,"wdt\u0001":1.52587890625e-05})");
-  EXPECT_EQ(LinesFrom(TextLines(c), "'fvar' table instance")[0],
+  EXPECT_EQ(LinesFrom(TextLines(c), "'fvar' table instance").at(0),
             "[00001038] 'fvar' table instance 'Bold?': wght 700, wdt? 1.52587890625e-05, wght 3");
 }
 
@@ -406,7 +406,7 @@ TEST(SecondForm, VariationsWithoutRecords) {
   Classification c = Variable();
   c.variations.axes.clear();
   for (Instance& instance : c.variations.instances) instance.coordinates.clear();
-  EXPECT_EQ(LinesFrom(TextLines(c), "'fvar'")[0], "[00001038] 'fvar' table instance 'Bold?':");
+  EXPECT_EQ(LinesFrom(TextLines(c), "'fvar'").at(0), "[00001038] 'fvar' table instance 'Bold?':");
   EXPECT_NE(JsonOf(c).find(R"("coordinates":{}})"), std::string::npos);
 
   Classification none = Variable();
@@ -430,10 +430,11 @@ TEST(SecondForm, OffsetsFromTheTablesStart) {
             "The hex number in brackets at the beginning of the line is the offset of the");
   EXPECT_EQ(lines[6], "field from the beginning of its table.");
   EXPECT_EQ(lines[8], "[0000002C] 'head' table 'macStyle': hex 0000 = regular");
-  EXPECT_EQ(LinesFrom(lines, "'numGlyphs'")[0], "[00000004] 'maxp' table 'numGlyphs': decimal 96");
-  EXPECT_EQ(LinesFrom(lines, "'fvar' table axis")[0],
+  EXPECT_EQ(LinesFrom(lines, "'numGlyphs'").at(0),
+            "[00000004] 'maxp' table 'numGlyphs': decimal 96");
+  EXPECT_EQ(LinesFrom(lines, "'fvar' table axis").at(0),
             "[00000010] 'fvar' table axis 'wght': min 100, default 400, max 900 (Weight)");
-  EXPECT_EQ(LinesFrom(lines, "'fvar' table instance")[0],
+  EXPECT_EQ(LinesFrom(lines, "'fvar' table instance").at(0),
             "[00000038] 'fvar' table instance 'Bold?': wght 700, wdt? 1.52587890625e-05");
   const std::string json = JsonOf(c);
   EXPECT_EQ(Member(json, "macStyle"),

@@ -360,6 +360,12 @@ std::string FvarTable(const std::vector<AxisRecord>& axes,
 
 constexpr std::int32_t kOne = 0x10000;
 
+// The units of the variations' name at index, or "(none)".
+std::u16string NameAt(const truetype::Variations& v, std::size_t index) {
+  const truetype::NameString* name = v.Name(index);
+  return name == nullptr ? u"(none)" : name->units;
+}
+
 FontBuilder VariableFont(const std::string& fvar) {
   FontBuilder font = StandardFont();
   font.Set("name", NameTable({{1, Utf16("F")},
@@ -390,8 +396,7 @@ TEST(ReadClassification, VariationAxesAndInstancesWithTheirNames) {
   EXPECT_EQ(weight.defaultValue, 400 * kOne);
   EXPECT_EQ(weight.max, 900 * kOne);
   EXPECT_EQ(weight.nameId, 256);
-  ASSERT_NE(v.Name(weight.name), nullptr);
-  EXPECT_EQ(v.Name(weight.name)->units, u"Weight");
+  EXPECT_EQ(NameAt(v, weight.name), u"Weight");
   EXPECT_EQ(weight.offset, table + 16);
   EXPECT_EQ(weight.tableOffset, 16u);
   EXPECT_EQ(v.axes[1].tableOffset, 36u);
@@ -400,9 +405,9 @@ TEST(ReadClassification, VariationAxesAndInstancesWithTheirNames) {
   ASSERT_EQ(v.instances.size(), 2u);
   const truetype::Instance& bold = v.instances[0];
   EXPECT_EQ(bold.subfamilyNameId, 257);
-  EXPECT_EQ(v.Name(bold.name)->units, u"Bold");
+  EXPECT_EQ(NameAt(v, bold.name), u"Bold");
   EXPECT_EQ(bold.postScriptNameId, 258);
-  EXPECT_EQ(v.Name(bold.postScriptName)->units, u"F-Bold");
+  EXPECT_EQ(NameAt(v, bold.postScriptName), u"F-Bold");
   EXPECT_EQ(bold.coordinates, (std::vector<std::int32_t>{700 * kOne, 100 * kOne}));
   EXPECT_EQ(bold.tableOffset, 56u);
   EXPECT_EQ(bold.offset, table + 56);
@@ -595,8 +600,8 @@ TEST(ReadClassification, TablesHeldApartAreReadInTheirOwnBytes) {
   EXPECT_EQ(c.names[1].tableOffset, 6u + 3 * 12);
   ASSERT_EQ(c.variations.axes.size(), 1u);
   EXPECT_EQ(c.variations.axes[0].tableOffset, 16u);
-  EXPECT_EQ(c.variations.Name(c.variations.axes[0].name)->units, u"Sample");
-  EXPECT_EQ(c.variations.Name(c.variations.instances[0].name)->units, u"Regular");
+  EXPECT_EQ(NameAt(c.variations, c.variations.axes[0].name), u"Sample");
+  EXPECT_EQ(NameAt(c.variations, c.variations.instances[0].name), u"Regular");
 
   // A field one byte past its decoded table's end stops as one past the file's end does.
   HeldApart cut;
@@ -655,13 +660,13 @@ TEST(ReadClassification, ARealVariableFontsAxesAndInstances) {
   EXPECT_EQ(v.axes[0].min, 200 * kOne);
   EXPECT_EQ(v.axes[0].defaultValue, 400 * kOne);
   EXPECT_EQ(v.axes[0].max, 800 * kOne);
-  EXPECT_EQ(v.Name(v.axes[0].name)->units, u"Weight");
+  EXPECT_EQ(NameAt(v, v.axes[0].name), u"Weight");
   const std::vector<std::pair<std::u16string, std::int32_t>> instances = {
       {u"ExtraLight", 200}, {u"Light", 300}, {u"Regular", 400},
       {u"Medium", 500},     {u"Bold", 700},  {u"ExtraBold", 800}};
   ASSERT_EQ(v.instances.size(), instances.size());
   for (std::size_t i = 0; i < instances.size(); ++i) {
-    EXPECT_EQ(v.Name(v.instances[i].name)->units, instances[i].first) << i;
+    EXPECT_EQ(NameAt(v, v.instances[i].name), instances[i].first) << i;
     EXPECT_EQ(v.instances[i].coordinates, std::vector<std::int32_t>{instances[i].second * kOne})
         << i;
     EXPECT_FALSE(v.instances[i].postScriptNameId) << i;
