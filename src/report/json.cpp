@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "report/fields.h"
+#include "report/json_writer.h"
+#include "report/verdict_output.h"
 #include "text/decimal_text.h"
 #include "text/safe_text.h"
 #include "text/unicode.h"
@@ -17,6 +19,8 @@ using truetype::Classification;
 using truetype::Step;
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+}  // namespace
 
 // One object's line, handed to ReportOut a buffer at a time: a long name or file name is never
 // cut, and an ordinary face goes in one write.
@@ -120,6 +124,8 @@ class JsonLine {
   std::array<char, 4096> chars_;
   std::size_t length_ = 0;
 };
+
+namespace {
 
 void Names(JsonLine& out, const Classification& c) {
   auto name = [&out](std::string_view key, const truetype::NameUnits& units) -> JsonLine& {
@@ -249,11 +255,31 @@ void WriteJsonFace(platform::Platform& platform, const JsonFace& face) {
     Names(out.NextKey("names"), *c);
     Fields(out.NextKey("fields"), *c);
   }
+  if (face.findings != nullptr) WriteJsonFindings(out.NextKey("findings"), *face.findings);
   if (face.classic) Numbered(out.NextKey("classic"), face.classic->code, face.classic->message);
   if (c != nullptr && c->stoppedAt != Step::kComplete) {
     out.NextKey("error").Raw("{").Key("message").String(face.errorMessage).Raw("}");
   }
   out.Raw("}").End();
+}
+
+JsonLine& JsonRaw(JsonLine& out, std::string_view text) {
+  return out.Raw(text);
+}
+JsonLine& JsonNumber(JsonLine& out, std::uint64_t value) {
+  return out.Number(value);
+}
+JsonLine& JsonString(JsonLine& out, std::string_view bytes) {
+  return out.String(bytes);
+}
+JsonLine& JsonString(JsonLine& out, std::u16string_view units) {
+  return out.String(units);
+}
+
+void WriteJsonLine(platform::Platform& platform, const std::function<void(JsonLine&)>& write) {
+  JsonLine out(platform);
+  write(out);
+  out.End();
 }
 
 }  // namespace fontskim::report

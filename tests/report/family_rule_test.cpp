@@ -16,7 +16,6 @@ namespace {
 
 using report::FamilyClash;
 using report::FamilyRule;
-using report::RunFace;
 using truetype::Classification;
 
 Classification Face(std::u16string_view family, std::u16string_view full,
