@@ -56,8 +56,8 @@ double BestRun(const std::vector<Classification>& faces, std::size_t repeats, in
   std::vector<std::string> files;
   for (std::size_t r = 0; r < repeats; ++r) {
     for (std::size_t i = 0; i < faces.size(); ++i) {
-      files.push_back("/usr/share/fonts/package" + std::to_string(r) + "/face" +
-                      std::to_string(i) + ".ttf");
+      files.push_back("/usr/share/fonts/package" + std::to_string(r) + "/face" + std::to_string(i) +
+                      ".ttf");
     }
   }
   double best = 1e9;

@@ -13,7 +13,8 @@ struct CommandLine {
   int firstFile = 1;     // the argument number of the first FILE
   int files = 0;
 
-  // Either option opens every font, its FILEs read in turn; without one the classic rules hold.
+  // Any of the options opens every font, its FILEs read in turn; without one the classic rules
+  // hold.
   bool ReadsEveryFont() const { return anyFont || json || check; }
 };
 

@@ -115,6 +115,20 @@ TEST(CheckRun, AFileOrFaceNotReadWholeGivesExitCodeOne) {
   EXPECT_EQ(noPostJson.report.find("\"findings\""), std::string::npos);
 }
 
+TEST(CheckRun, IsAnOptionOnlyAmongTheLeadingOnes) {
+  const Files files = {{"--check", Regular(BoldBitsFont().Build())}};
+  // After "--", "--check" names a file.
+  const auto named = RunFiles({"--check", "--", "--check"}, files);
+  EXPECT_EQ(named.exitCode, 3);
+  EXPECT_NE(Lf(named.report).find(kBoldBitsLine), std::string::npos);
+  // Alone, an option with no FILE: the usage text.
+  const auto alone = RunFiles({"--check"}, files);
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_EQ(alone.report, "");
+  // A repeat changes nothing.
+  EXPECT_EQ(RunFiles({"--check", "--check", "--", "--check"}, files).exitCode, 3);
+}
+
 TEST(CheckRun, AReaderGoneLeavesExitCodeThree) {
   FakeOptions options;
   options.reportRoom = 10;
