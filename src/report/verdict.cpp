@@ -179,18 +179,20 @@ class Verdict {
     const bool bold = Selection(kSelectionBold);
     const bool italic = Selection(kSelectionItalic);
     if (bold == named->bold && italic == named->italic) return;
+    const bool boldDiffers = bold != named->bold;
+    const bool italicDiffers = italic != named->italic;
     Message m;
-    m.Quoted(*style);
-    m << " is the style name (ID 2) of a " << (named->bold ? "bold" : "not bold") << ", "
-      << (named->italic ? "italic" : "not italic") << " face, but fsSelection";
-    if (bold != named->bold) m << " bit 5 (bold) is " << SetOrClear(bold);
-    if (bold != named->bold && italic != named->italic) m << " and";
-    if (italic != named->italic) m << " bit 0 (italic) is " << SetOrClear(italic);
+    m << "style name (ID 2) ";
+    m.Quoted(*style) << " asks for fsSelection bit 5 (bold) " << SetOrClear(named->bold)
+                     << " and bit 0 (italic) " << SetOrClear(named->italic) << ", but";
+    if (boldDiffers) m << " bit 5 is " << SetOrClear(bold);
+    if (boldDiffers && italicDiffers) m << " and";
+    if (italicDiffers) m << " bit 0 is " << SetOrClear(italic);
     m << "; ";
-    if (bold != named->bold) m << SetOrClear(named->bold) << " bit 5";
-    if (bold != named->bold && italic != named->italic) m << " and ";
-    if (italic != named->italic) m << SetOrClear(named->italic) << " bit 0";
-    m << ", or name the style for its bits";
+    if (boldDiffers) m << SetOrClear(named->bold) << " bit 5";
+    if (boldDiffers && italicDiffers) m << " and ";
+    if (italicDiffers) m << SetOrClear(named->italic) << " bit 0";
+    m << ", or rename the style for its bits";
     Add(kStyleNameBits, m, {At(kStyle), FsSelection()});
   }
 
@@ -215,7 +217,7 @@ class Verdict {
     m.Quoted(name);
     Says(m, *named);
     m << ", but usWeightClass is " << c_.usWeightClass.value << "; set usWeightClass to ";
-    m.Either(named->weights) << " or name the weight it has";
+    m.Either(named->weights) << ", or name the weight it has";
     Add(kWeightName, m, {At(*role), UsWeightClass()});
   }
 
@@ -229,7 +231,7 @@ class Verdict {
     m.Quoted(*full);
     m << " says " << key->key << ", width class " << key->values.front() << ", but usWidthClass is "
       << c_.usWidthClass.value << "; set usWidthClass to " << key->values.front()
-      << " or name the width it has";
+      << ", or name the width it has";
     Add(kWidthName, m, {At(kFull), UsWidthClass()});
   }
 
@@ -246,7 +248,7 @@ class Verdict {
         << (italic && oblique ? "bits 0 (italic) and 9 (oblique) are"
                               : (italic ? "bit 0 (italic) is" : "bit 9 (oblique) is"))
         << " set but italicAngle is 0; set italicAngle to the slant in degrees (negative for "
-           "a lean to the right) or clear the bit";
+           "a lean to the right), or clear the bit";
     } else if (!slanted && angle != 0) {
       m << "italicAngle is ";
       m.Fixed(angle) << " but fsSelection bits 0 (italic) and 9 (oblique) are clear; set bit 0 "
@@ -270,10 +272,10 @@ class Verdict {
     const bool panoseSaysFixed = panose[3] == monospaced;
     if (fixed == panoseSaysFixed) return;
     Message m;
-    m << "Panose family type " << panose[0] << " has proportion (fourth digit) " << panose[3]
-      << (panoseSaysFixed ? ", monospaced," : ", not monospaced,") << " but isFixedPitch is "
+    m << "Panose family type " << panose[0] << " with proportion (fourth digit) " << panose[3]
+      << (panoseSaysFixed ? " says monospaced" : " says not monospaced") << ", but isFixedPitch is "
       << c_.isFixedPitch.value << "; set isFixedPitch to " << (panoseSaysFixed ? "1" : "0")
-      << " or the Panose proportion to ";
+      << ", or the Panose proportion to ";
     if (panoseSaysFixed) {
       m << "the face's real spacing";
     } else {
@@ -328,7 +330,8 @@ class Verdict {
       m.Fixed(axis.defaultValue) << " percent is width class " << widthClass
                                  << ", but usWidthClass is " << c_.usWidthClass.value
                                  << "; set usWidthClass to " << widthClass
-                                 << " or the axis default to its percentage";
+                                 << ", or the axis default to the percentage of width class "
+                                 << c_.usWidthClass.value;
       Add(kAxisDefaults, m, {At(axis), UsWidthClass()});
       return;
     }
@@ -363,7 +366,7 @@ class Verdict {
       Says(m, *named);
       m << ", but its 'wght' coordinate is ";
       m.Fixed(coordinate) << "; set the coordinate to ";
-      m.Either(named->weights) << " or rename the instance";
+      m.Either(named->weights) << ", or rename the instance";
       Add(kInstanceWeight, m, {At(instance), At(*wght)});
     }
   }

@@ -134,8 +134,8 @@ TEST(FaceFindings, StyleNameBitsNamesTheNameAndTheBits) {
   const std::vector<Finding> findings = FaceFindings(c);
   ASSERT_EQ(Rules(findings), RuleList{"style-name-bits"});
   EXPECT_EQ(findings[0].message,
-            "\"Bold Italic\" is the style name (ID 2) of a bold, italic face, but fsSelection bit "
-            "0 (italic) is clear; set bit 0, or name the style for its bits");
+            "style name (ID 2) \"Bold Italic\" asks for fsSelection bit 5 (bold) set and bit 0 "
+            "(italic) set, but bit 0 is clear; set bit 0, or rename the style for its bits");
   const std::vector<FindingAt> at = {{"name", u"style", kNameStrings + 0x120, 0x120},
                                      {"OS/2", u"fsSelection", kOs2 + 62, 62}};
   EXPECT_EQ(findings[0].at, at);
@@ -323,12 +323,12 @@ TEST(FaceFindings, WeightNameMessageNamesTheNameTheKeyAndTheWeights) {
   c.usWeightClass.value = 200;
   EXPECT_EQ(FaceFindings(c)[0].message,
             "typographic subfamily (ID 17) \"Thin\" says thin, weight 100 or 250, but "
-            "usWeightClass is 200; set usWeightClass to 100 or 250 or name the weight it has");
+            "usWeightClass is 200; set usWeightClass to 100 or 250, or name the weight it has");
   SetName(c, 17, u"Italic");
   c.usWeightClass.value = 700;
   EXPECT_EQ(FaceFindings(c)[0].message,
             "typographic subfamily (ID 17) \"Italic\" names only a slant, so the regular weight "
-            "400, but usWeightClass is 700; set usWeightClass to 400 or name the weight it has");
+            "400, but usWeightClass is 700; set usWeightClass to 400, or name the weight it has");
 }
 
 TEST(FaceFindings, AFaceWithAWeightAxisIsLeftToTheAxisDefault) {
@@ -433,7 +433,7 @@ TEST(FaceFindings, ItalicAngleMessages) {
   c.italicAngle.value = 0;
   EXPECT_EQ(FaceFindings(c)[0].message,
             "fsSelection bit 9 (oblique) is set but italicAngle is 0; set italicAngle to the slant "
-            "in degrees (negative for a lean to the right) or clear the bit");
+            "in degrees (negative for a lean to the right), or clear the bit");
 }
 
 TEST(FaceFindings, FixedPitchAgreesWithPanoseProportion) {
@@ -463,6 +463,33 @@ TEST(FaceFindings, FixedPitchAgreesWithPanoseProportion) {
       EXPECT_EQ(findings[0].at, at);
     }
   }
+}
+
+TEST(FaceFindings, MessagesNameTheValuesAndWhatToChange) {
+  Classification c = RegularFace();
+  c.panose.value[0] = 3;
+  c.panose.value[3] = 2;
+  c.isFixedPitch.value = 1;
+  SetName(c, 2, u"Regular");
+  c.fsSelection.value = 0x0021;
+  c.macStyle.value = 0x0003;
+  c.italicAngle.value = static_cast<std::uint32_t>(Fixed(-9));
+  SetName(c, 4, u"Sample Condensed");
+  AddAxis(c, "wdth", Fixed(87.5));
+  std::vector<std::string> messages;
+  for (const Finding& finding : FaceFindings(c)) messages.push_back(finding.message);
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "style name (ID 2) \"Regular\" asks for fsSelection bit 5 (bold) clear and bit 0 "
+                "(italic) clear, but bit 5 is set and bit 0 is set; clear bit 5 and clear bit 0, "
+                "or rename the style for its bits",
+                "full name (ID 4) \"Sample Condensed\" says condensed, width class 3, but "
+                "usWidthClass is 5; set usWidthClass to 3, or name the width it has",
+                "Panose family type 3 with proportion (fourth digit) 2 says not monospaced, but "
+                "isFixedPitch is 1; set isFixedPitch to 0, or the Panose proportion to 3",
+                "'wdth' axis default 87.5 percent is width class 4, but usWidthClass is 5; set "
+                "usWidthClass to 4, or the axis default to the percentage of width class 5",
+            }));
 }
 
 TEST(FaceFindings, FullNameBeginsWithTheFamily) {
@@ -605,12 +632,12 @@ TEST(FaceFindings, InstanceWeightsFollowTheirNames) {
   EXPECT_EQ(findings[0].at[1], (FindingAt{"fvar", u"wght", kFvar + 36, 36}));
   EXPECT_EQ(findings[0].message,
             "instance \"Bold\" says bold, weight 700, but its 'wght' coordinate is 600; set the "
-            "coordinate to 700 or rename the instance");
+            "coordinate to 700, or rename the instance");
   EXPECT_EQ(findings[1].at[0].tableOffset, 0x440u);
   EXPECT_EQ(findings[2].at[0].tableOffset, 0x480u);
   EXPECT_EQ(findings[2].message,
             "instance \"SemiBold Condensed\" says semibold, weight 600, but its 'wght' coordinate "
-            "is 600.5; set the coordinate to 600 or rename the instance");
+            "is 600.5; set the coordinate to 600, or rename the instance");
 }
 
 TEST(FaceFindings, InstanceWeightReadsTheLastWeightAxis) {
