@@ -53,7 +53,8 @@ class FamilyRule {
   // Keeps what the rule needs of a face read whole; a face with no family name is left out.
   void AddFace(const RunFace& face, const truetype::Classification& c);
 
-  // The findings, in the order of their first faces.
+  // The findings, in the order of their first faces; their file names are the rule's, valid until
+  // the next face is added.
   std::vector<FamilyClash> Clashes() const;
   // The same, one entry for each family name, in the order of its first finding.
   static std::vector<FamilyClashes> ByFamily(const std::vector<FamilyClash>& clashes);
