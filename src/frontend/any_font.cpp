@@ -12,6 +12,8 @@
 #include "platform/io_errors.h"
 #include "platform/text_out.h"
 #include "report/json.h"
+#include "report/verdict_output.h"
+#include "report/verdict_run.h"
 #include "text/decimal_text.h"
 #include "truetype/face.h"
 #include "truetype/load_status.h"
@@ -114,12 +116,14 @@ void LoadFailureLines(platform::Platform& platform, const Source& source, LoadSt
 // One FILE's run: its state, how its faces are shown, and whether every face was whole.
 class FileRun {
  public:
-  FileRun(Program& program, const CommandLine& line, std::string_view file, bool& earlierLines)
+  FileRun(Program& program, const CommandLine& line, std::string_view file, bool& earlierLines,
+          report::VerdictRun* verdict = nullptr)
       : program_(program),
         platform_(program.platform),
         json_(line.json),
         file_(file),
-        earlierLines_(earlierLines) {}
+        earlierLines_(earlierLines),
+        verdict_(verdict) {}
 
   // Answers true when every face of the FILE gave its whole report.
   bool Run() {
@@ -200,11 +204,13 @@ class FileRun {
                                  truetype::Scope::kEveryFont, c);
     if (bytes.error() != kLoaded) return FileFailed(bytes.error());
     const std::string_view failure = ReadFailureMessage(c.failure);
+    const std::optional<std::vector<report::Finding>> findings = Verdict(index, faces, c);
     if (json_) {
       report::JsonFace face = Identity(index, faces);
       face.classic = classic_;
       face.classification = &c;
       face.errorMessage = failure;
+      face.findings = findings ? &*findings : nullptr;
       report::WriteJsonFace(platform_, face);
     } else {
       if (c.Read(truetype::Step::kHeadTable)) {
@@ -213,8 +219,22 @@ class FileRun {
       }
       report::WriteReport(platform_, program_.report, c, shownName_, number);
       if (!failure.empty()) FailureLine(platform_, source, {failure});
+      if (findings) {
+        report::WriteFindingLines(platform_, program_.report.lines, *findings,
+                                  platform_.LocaleIsUtf8());
+      }
     }
     return failure.empty();
+  }
+
+  // Under --check, the findings of a face read whole; none otherwise.
+  std::optional<std::vector<report::Finding>> Verdict(std::uint64_t index,
+                                                      const truetype::FileFaces& faces,
+                                                      const Classification& c) {
+    if (verdict_ == nullptr) return std::nullopt;
+    std::optional<std::uint32_t> collectionOf;
+    if (faces.kind == truetype::FileKind::kCollection) collectionOf = faces.stored;
+    return report::CheckFace(*verdict_, {file_, index, collectionOf}, c);
   }
 
   report::JsonFace Identity(std::uint64_t index, const truetype::FileFaces& faces) const {
@@ -256,7 +276,16 @@ class FileRun {
   bool& earlierLines_;
   std::string_view shownName_;
   std::optional<report::ClassicAnswer> classic_;
+  report::VerdictRun* verdict_;
 };
+
+// The family findings after the last FILE, and the verdict's exit code.
+int StopChecked(Program& program, const CommandLine& line, report::VerdictRun& verdict,
+                bool allWhole, bool earlierLines) {
+  report::WriteFamilyFindings(program.platform, program.report.lines, verdict, line.json,
+                              earlierLines);
+  return StopRun(program.platform, report::VerdictExitCode(allWhole ? 0 : 1, verdict));
+}
 
 }  // namespace
 
@@ -266,15 +295,19 @@ int RunAnyFont(Program& program, const CommandLine& line) {
   if (line.files == 0) return ShowUsage(platform);
   bool allWhole = true;
   bool earlierLines = false;
+  report::VerdictRun verdict;
+  report::VerdictRun* checked = line.check ? &verdict : nullptr;
   for (int n = line.firstFile; n < line.firstFile + line.files; ++n) {
     // Nothing of one file's reading reaches another's.
     program.file.image = image::FontImage{};
     program.file.font = truetype::Font{};
-    allWhole = FileRun(program, line, platform.Argument(n), earlierLines).Run() && allWhole;
+    allWhole =
+        FileRun(program, line, platform.Argument(n), earlierLines, checked).Run() && allWhole;
     platform.FlushReport();
     // A failed write, or a reader gone: nothing more would reach it.
     if (platform.ReportStopped()) break;
   }
+  if (checked != nullptr) return StopChecked(program, line, *checked, allWhole, earlierLines);
   return StopRun(platform, allWhole ? 0 : 1);
 }
 

@@ -8,6 +8,7 @@
 #include "report/fields.h"
 #include "report/json_line.h"
 #include "report/variations.h"
+#include "report/verdict_output.h"
 #include "text/decimal_text.h"
 #include "text/safe_text.h"
 #include "text/unicode.h"
@@ -194,6 +195,7 @@ void WriteJsonFace(platform::Platform& platform, const JsonFace& face) {
     Names(out.NextKey("names"), *c);
     Fields(out.NextKey("fields"), *c);
     WriteVariationsJson(out, *c);
+    if (face.findings != nullptr) WriteJsonFindings(out.NextKey("findings"), *face.findings);
   }
   if (face.classic) Numbered(out.NextKey("classic"), face.classic->code, face.classic->message);
   if (c != nullptr && c->stoppedAt != Step::kComplete) {

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "truetype/classification.h"
 
 namespace fontskim::report {
+
+struct Finding;
 
 // What the classic run would have answered for the same file: its load status and, where it
 // has one, the message it shows (the TrueType check's own text when that check failed).
@@ -29,6 +32,8 @@ struct JsonFace {
   std::uint32_t faces = 0;  // 1 for a font file, the count a collection stores
   std::optional<ClassicAnswer> classic;
   const truetype::Classification* classification = nullptr;
+  // The verdict on a face read whole under --check; none otherwise.
+  const std::vector<Finding>* findings = nullptr;
   // The message of fileError, of the face that is not a font's, or of the step where the
   // reading stopped; empty when it has none.
   std::string_view errorMessage;
