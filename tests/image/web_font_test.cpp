@@ -13,7 +13,6 @@
 namespace fontskim::image {
 namespace {
 
-using testing::Bytes;
 using testing::FlavorOf;
 using testing::Woff;
 using testing::Woff2;
@@ -453,7 +452,7 @@ TEST(Woff2, ADamagedStreamDamagesTheTablesItHasNotGiven) {
   Woff2Font font;
   font.tables = {{"head", kHead}, {"name", kName}};
   // A first meta-block header whose reserved bit is set: no decoder goes on from it.
-  const Opened opened(Woff2With(Woff2PartsOf(font).directories, "\x1c\x00\x00\x00"));
+  const Opened opened(Woff2With(Woff2PartsOf(font).directories, std::string{"\x1c", 1}));
   ASSERT_EQ(opened.status, kLoaded);
   EXPECT_EQ(opened.Table(0, WebTable::kHead), "damaged");
   EXPECT_EQ(opened.Table(0, WebTable::kName), "damaged");
