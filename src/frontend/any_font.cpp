@@ -238,6 +238,11 @@ class FileRun {
   template <class ClassicLoad>
   bool RunWebFaces(image::FileBytes& bytes, ClassicLoad classicLoad) {
     image::WebFontState& state = program_.file.webFont;
+    // However the FILE ends, its tables are given back before the next.
+    struct GiveBackAtEnd {
+      image::WebFontState& state;
+      ~GiveBackAtEnd() { state.GiveBack(); }
+    } giveBack{state};
     const LoadStatus status = image::OpenWebFont(bytes, platform_, state);
     if (status != kLoaded) return FileFailed(status);
     const truetype::FileFaces faces{
@@ -255,7 +260,6 @@ class FileRun {
         whole = NotAFontFace(index, faces, number) && whole;
       }
     }
-    state.GiveBack();
     return whole;
   }
 
