@@ -9,6 +9,7 @@
 #include "frontend/messages.h"
 #include "frontend/stop.h"
 #include "frontend/texts.h"
+#include "image/web_font.h"
 #include "platform/io_errors.h"
 #include "platform/text_out.h"
 #include "report/json.h"
@@ -23,6 +24,8 @@ namespace fontskim::frontend {
 namespace {
 
 using truetype::Classification;
+
+static_assert(image::kNotAWebFont == kNotTrueType);
 
 // A file that is not regular has no size: it is read to its end, and one byte more than this
 // is a file too large.
@@ -167,6 +170,7 @@ class FileRun {
 
   template <class ClassicLoad>
   bool RunFaces(image::FileBytes& bytes, ClassicLoad classicLoad) {
+    if (image::IsWebFont(bytes)) return RunWebFaces(bytes, classicLoad);
     const truetype::FileFaces faces = truetype::ReadFileFaces(bytes);
     if (bytes.error() != kLoaded) return FileFailed(bytes.error());
     if (faces.count == 0) return FileFailed(kNotTrueType);
@@ -185,23 +189,35 @@ class FileRun {
 
   bool RunFace(image::FileBytes& bytes, const truetype::FileFaces& faces, std::uint64_t index,
                const std::optional<report::FaceNumber>& number) {
-    const Source source{shownName_, number};
     const std::uint64_t offset = truetype::FaceOffset(bytes, faces, index);
     if (!truetype::IsFontFace(bytes, offset)) {
       if (bytes.error() != kLoaded) return FileFailed(bytes.error());
-      if (json_) {
-        report::JsonFace face = Identity(index, faces);
-        face.notAFont = true;
-        face.errorMessage = LoadStatusMessage(kNotTrueType);
-        report::WriteJsonFace(platform_, face);
-      } else {
-        LoadFailureLines(platform_, source, kNotTrueType);
-      }
-      return false;
+      return NotAFontFace(index, faces, number);
     }
+    return ReportFace(bytes, truetype::ReadFaceTables(bytes, offset), index, faces, number);
+  }
+
+  // A face of a collection that is not a font's: 10005, and the run goes on.
+  bool NotAFontFace(std::uint64_t index, const truetype::FileFaces& faces,
+                    const std::optional<report::FaceNumber>& number) {
+    if (json_) {
+      report::JsonFace face = Identity(index, faces);
+      face.notAFont = true;
+      face.errorMessage = LoadStatusMessage(kNotTrueType);
+      report::WriteJsonFace(platform_, face);
+    } else {
+      LoadFailureLines(platform_, {shownName_, number}, kNotTrueType);
+    }
+    return false;
+  }
+
+  // Reads the face's fields from its tables and writes its report or its JSON line.
+  bool ReportFace(image::FileBytes& bytes, const truetype::FaceTables& tables, std::uint64_t index,
+                  const truetype::FileFaces& faces,
+                  const std::optional<report::FaceNumber>& number) {
+    const Source source{shownName_, number};
     Classification& c = program_.file.classification;
-    truetype::ReadClassification(truetype::ReadFaceTables(bytes, offset),
-                                 truetype::Scope::kEveryFont, c);
+    truetype::ReadClassification(tables, truetype::Scope::kEveryFont, c);
     if (bytes.error() != kLoaded) return FileFailed(bytes.error());
     const std::string_view failure = ReadFailureMessage(c.failure);
     const std::optional<std::vector<report::Finding>> findings = Verdict(index, faces, c);
@@ -235,6 +251,55 @@ class FileRun {
     std::optional<std::uint32_t> collectionOf;
     if (faces.kind == truetype::FileKind::kCollection) collectionOf = faces.stored;
     return report::CheckFace(*verdict_, {file_, index, collectionOf}, c);
+  }
+
+  // A web font: its tables decoded apart from the file, its faces those of its directories,
+  // reported as any other. The decoded tables are given back before the next FILE.
+  template <class ClassicLoad>
+  bool RunWebFaces(image::FileBytes& bytes, ClassicLoad classicLoad) {
+    image::WebFontState& state = program_.file.webFont;
+    // However the FILE ends, its tables are given back before the next.
+    struct GiveBackAtEnd {
+      image::WebFontState& state;
+      ~GiveBackAtEnd() { state.GiveBack(); }
+    } giveBack{state};
+    const LoadStatus status = image::OpenWebFont(bytes, platform_, state);
+    if (status != kLoaded) return FileFailed(status);
+    const truetype::FileFaces faces{
+        state.collection ? truetype::FileKind::kCollection : truetype::FileKind::kFont,
+        static_cast<std::uint32_t>(state.faces.size()), state.faces.size()};
+    if (json_) classic_ = Classic(classicLoad());
+    bool whole = true;
+    for (std::uint64_t index = 0; index < faces.count; ++index) {
+      std::optional<report::FaceNumber> number;
+      if (state.collection) number = report::FaceNumber{index + 1, faces.stored};
+      if (state.faces[index].isFont) {
+        whole = ReportFace(bytes, WebFaceTables(state, state.faces[index]), index, faces, number) &&
+                whole;
+      } else {
+        whole = NotAFontFace(index, faces, number) && whole;
+      }
+    }
+    return whole;
+  }
+
+  static truetype::FaceTables WebFaceTables(image::WebFontState& state,
+                                            const image::WebFace& face) {
+    auto place = [&](image::WebTable which) -> std::optional<truetype::TablePlace> {
+      const std::uint32_t decoded = face.tables[static_cast<std::size_t>(which)];
+      if (decoded == image::WebFace::kNotListed) return std::nullopt;
+      image::DecodedTable& table = state.decoded[decoded];
+      return truetype::TablePlace{&table.bytes, 0, table.damaged};
+    };
+    truetype::FaceTables tables;
+    tables.name = place(image::WebTable::kName);
+    tables.head = place(image::WebTable::kHead);
+    tables.os2 = place(image::WebTable::kOs2);
+    tables.post = place(image::WebTable::kPost);
+    tables.maxp = place(image::WebTable::kMaxp);
+    tables.fvar = place(image::WebTable::kFvar);
+    tables.offsetsFromTables = true;
+    return tables;
   }
 
   report::JsonFace Identity(std::uint64_t index, const truetype::FileFaces& faces) const {

@@ -3,6 +3,7 @@
 
 #include "image/file_bytes.h"
 #include "image/font_image.h"
+#include "image/web_font.h"
 #include "platform/platform.h"
 #include "report/report.h"
 #include "text/safe_text.h"
@@ -27,6 +28,8 @@ struct FileState {
   truetype::Font font;
   truetype::Classification classification;
   image::Frame frame;
+  // A web font's decoded tables, given back once its faces are reported.
+  image::WebFontState webFont;
 };
 
 // Kilobytes of state: the real run keeps it in static storage, not on the stack.
