@@ -12,6 +12,8 @@ CommandLine ReadCommandLine(platform::Platform& platform) {
       line.anyFont = true;
     } else if (argument == "--json") {
       line.json = true;
+    } else if (argument == "--check") {
+      line.check = true;
     } else {
       break;
     }

@@ -152,9 +152,10 @@ TEST(FontskimBinary, HelpAndVersionAnswerOnStandardOutput) {
       {"--help",
        kUsage + "\r\n"
                 "Usage: fontskim FILE\r\n"
-                "       fontskim [--any-font] [--json] [--] FILE...\r\n"
-                "  --any-font  report any TrueType or OpenType font, collection or large file\r\n"
-                "  --json      write each font face as one line of JSON on standard output\r\n"},
+                "       fontskim [--any-font] [--json] [--check] [--] FILE...\r\n"
+                "  --any-font  report any TrueType, OpenType or web font, collection or folder\r\n"
+                "  --json      write each font face as one line of JSON on standard output\r\n"
+                "  --check     also say where style bits, weight, names and angle disagree\r\n"},
       {"--version", "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n"}};
   for (const auto& [option, answer] : cases) {
     ChildResult run = RunBinary({option});
