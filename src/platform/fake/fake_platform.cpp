@@ -32,7 +32,8 @@ FakePlatform::FakePlatform(FakeOptions options)
 }
 
 const FakeFile* FakePlatform::Find(std::string_view path, bool follow, LoadStatus& ioError) const {
-  std::string name = Normalised(path);
+  // A name held as it is typed is found as it is; another as the host would read its "/"s.
+  std::string name = files_.contains(path) ? std::string(path) : Normalised(path);
   // As the host does: a chain of links this long is taken for a loop.
   for (int hops = 0; hops <= 40; ++hops) {
     const auto it = files_.find(name);
@@ -45,7 +46,7 @@ const FakeFile* FakePlatform::Find(std::string_view path, bool follow, LoadStatu
       return &it->second;
     }
     if (!follow) break;
-    name = Normalised(it->second.bytes);
+    name = files_.contains(it->second.bytes) ? it->second.bytes : Normalised(it->second.bytes);
   }
   ioError = kPathNotFound;  // a loop, or a link where none is followed
   return nullptr;
