@@ -1671,9 +1671,8 @@ void CheckEveryFontRefusal(const Input& in, const CommandModel& line, const RunR
     return;
   }
   const bool tooLarge =
-      line.json
-          ? run.report.find("\"error\":{\"code\":10002,") != std::string::npos
-          : run.console.find(std::string(kLoadFailureText) + "10002\n") != std::string::npos;
+      line.json ? run.report.find("\"error\":{\"code\":10002,") != std::string::npos
+                : run.console.find(std::string(kLoadFailureText) + "10002\n") != std::string::npos;
   if (!line.json) {
     REQUIRE(tooLarge == (refused < spools));
     if (!tooLarge) REQUIRE(run.console == reference.console && run.report == reference.report);

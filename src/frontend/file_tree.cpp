@@ -18,6 +18,8 @@ using platform::EntryKind;
 // A path longer than the longest name shown is longer than any the host opens: it is not built.
 constexpr std::size_t kMostPathBytes = text::kMaxShownPathBytes;
 
+constexpr std::size_t kFirstStackBytes = std::size_t{64} * 1024;
+
 // One directory on the current path: its entries, sorted, and the next one to visit. It lies at
 // the top of the stack, after its entries' records and their sorted places.
 struct Level {
@@ -174,7 +176,7 @@ class TreeWalk {
   // Room for size more bytes on the stack, which doubles as it must; false when the host refuses.
   bool Reserve(std::size_t size) {
     if (size <= capacity_ - used_) return true;
-    std::size_t larger = std::max<std::size_t>(capacity_, 64 * 1024);
+    std::size_t larger = std::max(capacity_, kFirstStackBytes);
     while (larger - used_ < size) larger *= 2;
     auto* moved = static_cast<char*>(platform_.ObtainBuffer(larger));
     if (moved == nullptr) return false;

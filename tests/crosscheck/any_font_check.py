@@ -14,7 +14,8 @@ only \\", \\\\ and \\u escapes, and those only where they are due. A batch's exi
 exactly when every face in it was whole.
 
 For the fonts the classic run reports, `FONTSKIM --any-font FILE` must write the classic report
-but for its first line, and the classic Console lines led by the file name.
+but for its first line, and the classic Console lines led by the file name, without the banner
+and with LF line ends.
 
 The fonts are checked in an even spread, up to N of them (default all), and no batch is started
 after S seconds (default 40), so the check stays within a minute on a desktop's fonts.
@@ -429,20 +430,21 @@ def check_text(binary, path):
                              capture_output=True, timeout=60)
     anyfont = subprocess.run([binary, "--any-font", path], env=env, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=60)
+    # The same lines, ended by LF, and no banner before the Console's.
     first_classic, _, rest_classic = classic.stdout.partition(b"\r\n")
-    first_any, _, rest_any = anyfont.stdout.partition(b"\r\n")
+    first_any, _, rest_any = anyfont.stdout.partition(b"\n")
     problems = []
     if first_classic != b"File name:        " + reference.font_file_name(path):
         problems.append("classic first line %r" % first_classic)
     if first_any != b"File name:        " + os.fsencode(path):
         problems.append("--any-font first line %r" % first_any)
-    if rest_any != rest_classic:
+    if rest_any != rest_classic.replace(b"\r\n", b"\n"):
         problems.append("--any-font report differs from the classic one after the first line")
     banner = b"\r\n".join(classic.stderr.split(b"\r\n")[:4]) + b"\r\n"
-    led = b"".join(os.fsencode(path) + b": " + line + b"\r\n"
+    led = b"".join(os.fsencode(path) + b": " + line + b"\n"
                    for line in classic.stderr[len(banner):].split(b"\r\n")[:-1])
-    if anyfont.stderr != banner + led:
-        problems.append("Console %r, want %r" % (anyfont.stderr, banner + led))
+    if anyfont.stderr != led:
+        problems.append("Console %r, want %r" % (anyfont.stderr, led))
     if anyfont.returncode != classic.returncode:
         problems.append("exit code %d, classic %d" % (anyfont.returncode, classic.returncode))
     return "".join("%s: %s\n" % (path, p) for p in problems).rstrip("\n")

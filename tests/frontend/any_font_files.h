@@ -37,7 +37,6 @@ inline std::string ToLf(std::string_view text) {
   return out;
 }
 
-
 // What one run left on the in-memory platform.
 struct Outcome {
   int exitCode;

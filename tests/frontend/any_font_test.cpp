@@ -35,6 +35,7 @@ const std::vector<std::string> kUsageLines = {
     "   The output may be redirected to a file."};
 const std::string kUsage = Lf(kUsageLines);
 const std::string kClassicUsage = CrLf(kUsageLines);
+const std::string kSecondFormUsage = "       fontskim [--any-font] [--json] [--check] [--] FILE...";
 const std::string kAnyFontHelp =
     "  --any-font  report any TrueType, OpenType or web font, collection or folder";
 const std::string kJsonHelp =
@@ -225,9 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--help"},
                     0,
                     Banner(),
-                    kClassicUsage + CrLf({"", "Usage: fontskim FILE",
-                                          "       fontskim [--any-font] [--json] [--check] [--] "
-                                          "FILE...",
+                    kClassicUsage + CrLf({"", "Usage: fontskim FILE", kSecondFormUsage,
                                           kAnyFontHelp, kJsonHelp, kCheckHelp})}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -696,7 +695,7 @@ TEST_P(PlainName, LeadsTheReportAndEveryFailureLine) {
   auto result = RunFiles({"--any-font", c.typed, c.typed + "-missing"},
                          {{c.typed, Regular(noOs2.Build())}}, options);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.report.substr(0, result.report.find("\n")), "File name:        " + c.shown);
+  EXPECT_EQ(result.report.substr(0, result.report.find('\n')), "File name:        " + c.shown);
   EXPECT_EQ(result.console, Lf(Join({{c.shown + ": Can't find the 'OS/2' table."},
                                      LoadFailure(c.shown + "-missing", 2, "File not found.")})));
 }
@@ -776,7 +775,7 @@ TEST_P(ReorderingCharacter, InAFileNameIsAQuestionMarkInAUtf8Locale) {
   auto result = RunAnyFont(StandardFont().Build(), typed);
   ASSERT_EQ(result.exitCode, 0) << result.console;
   const std::string shown = "a" + (c.shownAsQuestionMark ? "?" : Utf8Of(c.unit)) + "b.ttf";
-  EXPECT_EQ(result.report.substr(0, result.report.find("\n")), "File name:        " + shown);
+  EXPECT_EQ(result.report.substr(0, result.report.find('\n')), "File name:        " + shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, ReorderingCharacter,
