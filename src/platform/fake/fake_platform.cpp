@@ -10,8 +10,10 @@ namespace fontskim::platform {
 
 namespace {
 
-// The path as the file system's map holds it: no repeated "/" and none at the end.
+// The path as the file system's map holds it: no leading "./", no repeated "/" and none at the
+// end.
 std::string Normalised(std::string_view path) {
+  while (path.starts_with("./") && path.size() > 2) path.remove_prefix(2);
   std::string out;
   for (char c : path) {
     if (c == '/' && !out.empty() && out.back() == '/') continue;
@@ -31,25 +33,52 @@ FakePlatform::FakePlatform(FakeOptions options)
   standardInput_.readError = options_.standardInputError;
 }
 
-const FakeFile* FakePlatform::Find(std::string_view path, bool follow, LoadStatus& ioError) const {
-  // A name held as it is typed is found as it is; another as the host would read its "/"s.
-  std::string name = files_.contains(path) ? std::string(path) : Normalised(path);
-  // As the host does: a chain of links this long is taken for a loop.
-  for (int hops = 0; hops <= 40; ++hops) {
+const FakeFile* FakePlatform::Find(std::string_view path, bool follow, LoadStatus& ioError,
+                                   std::string* resolved) const {
+  // A name held as it is typed is found as it is.
+  if (const auto it = files_.find(path);
+      it != files_.end() && it->second.kind != FakeKind::kSymbolicLink) {
+    if (resolved != nullptr) *resolved = it->first;
+    ioError = 0;
+    return &it->second;
+  }
+  // Otherwise as the host reads a path: a name at a time, a link on the way always followed and
+  // the last one when follow says so. A directory nobody added is taken to be there.
+  std::string rest = Normalised(path);
+  std::string name;
+  int hops = 0;
+  for (;;) {
+    const std::size_t slash = rest.find('/', name.size() + 1);
+    const bool last = slash == std::string::npos;
+    name = last ? rest : rest.substr(0, slash);
     const auto it = files_.find(name);
     if (it == files_.end()) {
+      if (!last) continue;
       ioError = kFileNotFound;
       return nullptr;
     }
-    if (it->second.kind != FakeKind::kSymbolicLink) {
-      ioError = 0;
-      return &it->second;
+    const FakeFile& file = it->second;
+    if (file.kind == FakeKind::kSymbolicLink) {
+      // As the host does: a chain of links this long is taken for a loop; a link where none is
+      // followed is refused the same way.
+      if ((last && !follow) || ++hops > 40) {
+        ioError = kPathNotFound;
+        return nullptr;
+      }
+      rest = Normalised(file.bytes + (last ? "" : rest.substr(slash)));
+      name.clear();
+      continue;
     }
-    if (!follow) break;
-    name = files_.contains(it->second.bytes) ? it->second.bytes : Normalised(it->second.bytes);
+    if (last) {
+      if (resolved != nullptr) *resolved = name;
+      ioError = 0;
+      return &file;
+    }
+    if (file.kind != FakeKind::kDirectory) {
+      ioError = kPathNotFound;  // not a directory
+      return nullptr;
+    }
   }
-  ioError = kPathNotFound;  // a loop, or a link where none is followed
-  return nullptr;
 }
 
 FileHandle FakePlatform::OpenHandle(const FakeFile& file, bool standardInput) {
@@ -97,7 +126,8 @@ FileHandle FakePlatform::OpenEntry(std::string_view path, LoadStatus& ioError) {
 
 DirectoryHandle FakePlatform::OpenDirectory(std::string_view path, bool followLink,
                                             LoadStatus& ioError) {
-  const FakeFile* directory = Find(path, followLink, ioError);
+  std::string resolved;
+  const FakeFile* directory = Find(path, followLink, ioError, &resolved);
   if (directory == nullptr) return kNoDirectory;
   if (directory->kind != FakeKind::kDirectory) {
     ioError = kPathNotFound;  // not a directory
@@ -107,7 +137,7 @@ DirectoryHandle FakePlatform::OpenDirectory(std::string_view path, bool followLi
   if (ioError != 0) return kNoDirectory;
   auto listing = std::make_unique<Listing>();
   listing->error = directory->readError;
-  const std::string prefix = Normalised(path) + "/";
+  const std::string prefix = resolved + "/";
   for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.starts_with(prefix);
        ++it) {
     const std::string_view name = std::string_view(it->first).substr(prefix.size());

@@ -156,9 +156,10 @@ class FakePlatform final : public ArenaPlatform {
     LoadStatus error = 0;
   };
 
-  // The entry path names, its links followed when follow says so; nullptr, with ioError set, when
-  // there is none.
-  const FakeFile* Find(std::string_view path, bool follow, LoadStatus& ioError) const;
+  // The entry path names, the links on its way followed and its own when follow says so, and,
+  // when asked, the name it is held under; nullptr, with ioError set, when there is none.
+  const FakeFile* Find(std::string_view path, bool follow, LoadStatus& ioError,
+                       std::string* resolved = nullptr) const;
   FileHandle OpenHandle(const FakeFile& file, bool standardInput);
   std::uint32_t ReadSparse(const FakeFile& f, std::uint64_t offset, unsigned char* into,
                            std::uint32_t count);
