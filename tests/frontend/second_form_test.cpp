@@ -100,14 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"CheckAlone", {"--check", "a"}, false, false, true, 2, 1},
         LineCase{"CheckFirst", {"--check", "--json", "a"}, false, true, true, 3, 1},
-        LineCase{"CheckLast", {"--any-font", "--json", "--check", "a", "b"}, true, true, true, 4, 2},
+        LineCase{
+            "CheckLast", {"--any-font", "--json", "--check", "a", "b"}, true, true, true, 4, 2},
         LineCase{"CheckBetween", {"--json", "--check", "--any-font", "a"}, true, true, true, 4, 1},
         LineCase{"CheckRepeated", {"--check", "--check", "a"}, false, false, true, 3, 1},
         LineCase{"DoubleDashAfterCheckIsDropped", {"--check", "--", "a"}, false, false, true, 3, 1},
         LineCase{"SecondDoubleDashIsAFile", {"--check", "--", "--"}, false, false, true, 3, 1},
-        LineCase{"CheckAfterADoubleDashIsAFile", {"--json", "--", "--check"}, false, true, false, 3,
-                 1},
-        LineCase{"CheckAfterAFileIsAFile", {"--any-font", "a", "--check"}, true, false, false, 2, 2},
+        LineCase{
+            "CheckAfterADoubleDashIsAFile", {"--json", "--", "--check"}, false, true, false, 3, 1},
+        LineCase{
+            "CheckAfterAFileIsAFile", {"--any-font", "a", "--check"}, true, false, false, 2, 2},
         LineCase{"CheckWithoutAFile", {"--check"}, false, false, true, 2, 0},
         LineCase{"UpperCaseIsNoOption", {"--CHECK", "a"}, false, false, false, 1, 2},
         LineCase{"WithAValueIsNoOption", {"--check=yes"}, false, false, false, 1, 1}),
@@ -174,14 +176,13 @@ TEST_P(Mode, WritesNoBannerAndEndsEveryLineWithLf) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Mode,
-                         ::testing::Values(ModeCase{"AnyFont", {"--any-font"}, false},
-                                           ModeCase{"Json", {"--json"}, true},
-                                           ModeCase{"Check", {"--check"}, false},
-                                           ModeCase{"AnyFontAndCheck", {"--check", "--any-font"},
-                                                    false},
-                                           ModeCase{"JsonAndCheck", {"--json", "--check"}, true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Mode,
+    ::testing::Values(ModeCase{"AnyFont", {"--any-font"}, false},
+                      ModeCase{"Json", {"--json"}, true}, ModeCase{"Check", {"--check"}, false},
+                      ModeCase{"AnyFontAndCheck", {"--check", "--any-font"}, false},
+                      ModeCase{"JsonAndCheck", {"--json", "--check"}, true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // The lines of a failed write end with LF too.
 TEST(LineEnds, OfAFailedWriteAreLf) {
@@ -190,8 +191,8 @@ TEST(LineEnds, OfAFailedWriteAreLf) {
   options.reportWriteError = ENOSPC;
   auto result = RunFiles({"--any-font", "font.ttf"}, {{"font.ttf", Regular(kFont)}}, options);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console,
-            Lf({"Can't write the report.  Error code: 101", "Disk write error (the disk is full)."}));
+  EXPECT_EQ(result.console, Lf({"Can't write the report.  Error code: 101",
+                                "Disk write error (the disk is full)."}));
 }
 
 // ---- each face's report in one write -----------------------------------------------------------
@@ -200,8 +201,9 @@ TEST(OneWrite, EachFacesReportWithTheEmptyLineBeforeIt) {
   FakeOptions options;
   options.reportIsTerminal = true;  // nothing held back: each write reaches the terminal as it is
   const CollectionFile collection = Collection({{kFont}, {kFont}});
-  auto result = RunFiles({"--any-font", "a.ttf", "c.ttc"},
-                         {{"a.ttf", Regular(kFont)}, {"c.ttc", Regular(collection.bytes)}}, options);
+  auto result =
+      RunFiles({"--any-font", "a.ttf", "c.ttc"},
+               {{"a.ttf", Regular(kFont)}, {"c.ttc", Regular(collection.bytes)}}, options);
   EXPECT_EQ(result.exitCode, 0) << result.console;
   EXPECT_EQ(Names(result.report), (std::vector<std::string>{"a.ttf", "c.ttc", "c.ttc"}));
   platform::FakePlatform platform([&] {
@@ -268,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "",
                   Report("./-")},
-        StdinCase{"AfterTheDoubleDash", {"--any-font", "--", "-"}, kFont, 0, {}, 0, "", Report("-")},
+        StdinCase{
+            "AfterTheDoubleDash", {"--any-font", "--", "-"}, kFont, 0, {}, 0, "", Report("-")},
         StdinCase{"ASecondDashFindsItAtItsEnd",
                   {"--any-font", "-", "-"},
                   kFont,
@@ -293,14 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   Failed("-", 10002, "The file is too large for FONTSKIM to process."),
                   ""},
-        StdinCase{"ThatFailsToRead",
-                  {"--any-font", "-"},
-                  kFont,
-                  154,
-                  {},
-                  1,
-                  Failed("-", 154),
-                  ""},
+        StdinCase{"ThatFailsToRead", {"--any-font", "-"}, kFont, 154, {}, 1, Failed("-", 154), ""},
         StdinCase{"AsJson",
                   {"--json", "-", "-"},
                   "",
@@ -320,7 +316,7 @@ Files Tree() {
       {"fonts", Directory()},
       {"fonts/b.ttf", Regular(kFont)},
       {"fonts/a.ttf", Regular(kFont)},
-      {"fonts/B.ttf", Regular(kFont)},       // "B" comes before "a" in byte order
+      {"fonts/B.ttf", Regular(kFont)},         // "B" comes before "a" in byte order
       {"fonts/\xC3\xA9.ttf", Regular(kFont)},  // and a byte above 0x7F after every ASCII one
       {"fonts/sub", Directory()},
       {"fonts/sub/z.ttf", Regular(kFont)},
@@ -376,8 +372,8 @@ TEST(Tree, EachFileIsReportedAsAFileOfItsOwn) {
                           {"fonts/sub/z.ttf", Regular(kFont)},
                           {"fonts/sub/a.txt", Regular("text")}});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.report, Report("x.ttf") + "\n" + Report("fonts/sub/z.ttf") + "\n" +
-                               Report("y.ttf"));
+  EXPECT_EQ(result.report,
+            Report("x.ttf") + "\n" + Report("fonts/sub/z.ttf") + "\n" + Report("y.ttf"));
 }
 
 TEST(Tree, AsJsonNamesEachFileByItsPath) {
@@ -460,8 +456,8 @@ TEST(Tree, ThatCannotBeOpenedIsAFileThatCannotBeOpened) {
   auto result = RunFiles({"--any-font", "fonts", "loop"},
                          {{"fonts", Failing(5, 0, Directory())}, {"loop", Link("loop")}});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Failed("fonts", 5, "File access denied.") +
-                                Failed("loop", 3, "Path not found."));
+  EXPECT_EQ(result.console,
+            Failed("fonts", 5, "File access denied.") + Failed("loop", 3, "Path not found."));
 }
 
 TEST(Tree, AnEmptyDirectoryWritesNothing) {
@@ -474,9 +470,9 @@ TEST(Tree, AnEmptyDirectoryWritesNothing) {
 TEST(Tree, ALongNameIsReadAndAPathLongerThanAnyShownIsNotBuilt) {
   const std::string name(4096, 'n');
   const std::string tooLong(16 * 1024, 'm');
-  auto result = RunFiles({"--any-font", "d"}, {{"d", Directory()},
-                                               {"d/" + name, Regular(kFont)},
-                                               {"d/" + tooLong, Regular(kFont)}});
+  auto result = RunFiles(
+      {"--any-font", "d"},
+      {{"d", Directory()}, {"d/" + name, Regular(kFont)}, {"d/" + tooLong, Regular(kFont)}});
   EXPECT_EQ(Names(result.report), std::vector<std::string>{"d/" + name});
   // Shown as far as the longest name shown goes.
   const std::string shown = ("d/" + tooLong).substr(0, 16 * 1024);
