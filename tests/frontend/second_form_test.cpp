@@ -25,6 +25,7 @@ using platform::FakeOptions;
 const std::string kFont = StandardFont().Build();
 const std::string kNotAFont = "The file doesn't contain a TrueType font.";
 constexpr std::size_t kMostStreamBytes = std::size_t{64} * 1024 * 1024;
+constexpr std::size_t kLongestShownName = std::size_t{16} * 1024;
 
 // The standard font's report as the second form writes it, under the name shown.
 std::string Report(const std::string& shown) {
@@ -469,13 +470,13 @@ TEST(Tree, AnEmptyDirectoryWritesNothing) {
 
 TEST(Tree, ALongNameIsReadAndAPathLongerThanAnyShownIsNotBuilt) {
   const std::string name(4096, 'n');
-  const std::string tooLong(16 * 1024, 'm');
+  const std::string tooLong(kLongestShownName, 'm');
   auto result = RunFiles(
       {"--any-font", "d"},
       {{"d", Directory()}, {"d/" + name, Regular(kFont)}, {"d/" + tooLong, Regular(kFont)}});
   EXPECT_EQ(Names(result.report), std::vector<std::string>{"d/" + name});
   // Shown as far as the longest name shown goes.
-  const std::string shown = ("d/" + tooLong).substr(0, 16 * 1024);
+  const std::string shown = ("d/" + tooLong).substr(0, kLongestShownName);
   EXPECT_EQ(result.console, Failed(shown, 3, "Path not found."));
   EXPECT_EQ(result.exitCode, 1);
 }
