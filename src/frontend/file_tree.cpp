@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 
 #include "image/load_status.h"
@@ -176,6 +177,8 @@ class TreeWalk {
   // Room for size more bytes on the stack, which doubles as it must; false when the host refuses.
   bool Reserve(std::size_t size) {
     if (size <= capacity_ - used_) return true;
+    // Records are found by 32-bit places: a listing of 4 GiB is one the host would not give.
+    if (size > std::numeric_limits<std::uint32_t>::max() - used_) return false;
     std::size_t larger = std::max(capacity_, kFirstStackBytes);
     while (larger - used_ < size) larger *= 2;
     auto* moved = static_cast<char*>(platform_.ObtainBuffer(larger));
