@@ -85,6 +85,8 @@ constexpr std::uint64_t kAllowance = fontskim::platform::kHeapAllowance;
 #endif
 
 constexpr std::string_view kLineEnd = "\r\n";
+// The modes that read every font end their lines with LF alone, on both channels.
+constexpr std::string_view kEveryFontLineEnd = "\n";
 constexpr std::size_t kBannerLines = 4;
 
 enum class Fault { kNone, kZeroProgress, kFailingWrite, kRefusedBuffer };
@@ -106,6 +108,7 @@ constexpr std::size_t kMostFiles = 3;
 
 constexpr std::string_view kAnyFont = "--any-font";
 constexpr std::string_view kJson = "--json";
+constexpr std::string_view kCheck = "--check";
 
 // A FILE's bytes wrapped into a collection: what they were, and where its faces point.
 struct Wrap {
@@ -143,7 +146,8 @@ struct Input {
   // The classic run's one argument that is the usage text: "/?", "?", and an option that reads
   // every font with no FILE after it.
   bool Usage() const {
-    return argument == "/?" || argument == "?" || argument == kAnyFont || argument == kJson;
+    return argument == "/?" || argument == "?" || argument == kAnyFont || argument == kJson ||
+           argument == kCheck;
   }
   // --help and --version (docs/BEHAVIOUR.md): an answer on ReportOut, no report.
   bool Option() const { return argument == "--help" || argument == "--version"; }
@@ -222,6 +226,9 @@ void ParseFiles(Input& in, std::string_view bytes, std::string_view fonts) {
       file.name = std::string(names.substr(0, end));
       names.remove_prefix(end + 1);
     }
+    // "-" alone is standard input, and "--check" leading the FILEs an option: files of those
+    // names are reached through "./".
+    if (file.name == "-" || file.name == kCheck) file.name = "./" + file.name;
     const std::string_view own = k + 1 == count ? fonts : fonts.substr(0, lengths[k]);
     fonts.remove_prefix(own.size());
     file.missing = (more >> k & 1U) != 0;
@@ -281,8 +288,20 @@ void Check(bool condition, const char* what, int line) {
 }
 #define REQUIRE(condition) Check((condition), #condition, __LINE__)
 
-UNTRACED bool EndsWithLineEnd(std::string_view text) {
-  return text.empty() || text.ends_with(kLineEnd);
+UNTRACED bool EndsWithLineEnd(std::string_view text, std::string_view lineEnd = kLineEnd) {
+  return text.empty() || text.ends_with(lineEnd);
+}
+
+// Text of the modes that read every font, its lines ended with CR LF as the classic run's are, so
+// that one reading of lines serves both; it must hold no CR LF of its own.
+UNTRACED std::string AsClassicLines(std::string_view text) {
+  REQUIRE(text.find(kLineEnd) == std::string_view::npos);
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') lines += kLineEnd;
+    if (c != '\n') lines += c;
+  }
+  return lines;
 }
 
 UNTRACED std::vector<std::string_view> Lines(std::string_view text) {
@@ -359,17 +378,19 @@ UNTRACED bool Unsafe(std::uint32_t c) {
   return IsControl(c) || Reorders(c);
 }
 
-// Nothing that could drive a terminal: no C0 control but CR LF together, no DEL, no C1 control;
-// in a UTF-8 locale only well-formed UTF-8, and nothing that reorders the line.
-UNTRACED void CheckTerminalSafe(std::string_view text, bool utf8) {
+// Nothing that could drive a terminal: no C0 control but the line end (CR LF together, or LF
+// alone in the modes that read every font), no DEL, no C1 control; in a UTF-8 locale only
+// well-formed UTF-8, and nothing that reorders the line.
+UNTRACED void CheckTerminalSafe(std::string_view text, bool utf8,
+                                std::string_view lineEnd = kLineEnd) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t at = 0; at < text.size();) {
     if (Printable(bytes[at])) {
       ++at;
       continue;
     }
-    if (bytes[at] == '\r' && at + 1 < text.size() && bytes[at + 1] == '\n') {
-      at += kLineEnd.size();
+    if (text.substr(at).starts_with(lineEnd)) {
+      at += lineEnd.size();
       continue;
     }
     const std::size_t length = utf8 ? SequenceLength(text, at) : 1;
@@ -627,7 +648,8 @@ struct Outcome {
 using FileSystem = std::vector<std::pair<std::string, std::string>>;
 
 bool ReadsEveryFont(const std::vector<std::string>& arguments) {
-  return !arguments.empty() && (arguments[0] == kAnyFont || arguments[0] == kJson);
+  return !arguments.empty() &&
+         (arguments[0] == kAnyFont || arguments[0] == kJson || arguments[0] == kCheck);
 }
 
 // Runs the program once, checking what holds for every run whatever its fault.
@@ -650,13 +672,15 @@ Outcome Run(const Input& in, const std::vector<std::string>& arguments, const Fi
   REQUIRE(platform.openFiles() == 0);
   REQUIRE(platform.unflushedReport().empty());
   REQUIRE(platform.bufferBytes() == 0);
-  REQUIRE(EndsWithLineEnd(result.console));
-  CheckTerminalSafe(result.console, in.utf8);
   if (ReadsEveryFont(arguments)) {
+    CheckTerminalSafe(result.console, in.utf8, kEveryFontLineEnd);
+    REQUIRE(EndsWithLineEnd(result.console, kEveryFontLineEnd));
     // Nothing of one FILE's reading is kept for the next, nor at the end.
     REQUIRE(platform.heap().LargestBlock() == kAllowance);
     return {std::move(result), platform.reportWrites()};
   }
+  REQUIRE(EndsWithLineEnd(result.console));
+  CheckTerminalSafe(result.console, in.utf8);
   // A failed load frees everything it obtained. The file always opens, so no I/O error.
   if (const auto failure = LoadFailure(result.console)) {
     REQUIRE(*failure >= 10000);
@@ -675,8 +699,9 @@ void CheckReference(const Input& in, const RunResult& run) {
   if (in.Usage()) {
     REQUIRE(run.exitCode == 1);
     REQUIRE(run.report.empty());
-    // An option with no FILE: under --json without the banner.
-    REQUIRE(IsUsage(run.console, in.argument != kJson));
+    // An option with no FILE: the usage text without the banner, its lines ended by LF.
+    const bool option = in.argument.starts_with("--");
+    REQUIRE(IsUsage(option ? AsClassicLines(run.console) : run.console, !option));
   }
   if (in.Option()) {
     // --help and --version (docs/BEHAVIOUR.md): the answer on ReportOut, only the banner on the
@@ -687,7 +712,7 @@ void CheckReference(const Input& in, const RunResult& run) {
       REQUIRE(run.report ==
               "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n");
     } else {
-      REQUIRE(Lines(run.report).size() == 13);
+      REQUIRE(Lines(run.report).size() == 14);
       REQUIRE(run.report.starts_with("   FONTSKIM requires a single argument"));
     }
     return;
@@ -1023,31 +1048,6 @@ constexpr std::string_view kNoUsEnglish =
     "Can't find the U.S. English names for the Microsoft platform.";
 constexpr std::string_view kNotTrueType = "doesn't appear to contain a TrueType font.";
 constexpr std::uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
-
-// The banner's four rows (docs/BEHAVIOUR.md, Banner).
-std::string BannerText(bool utf8) {
-  const std::array<std::string_view, 6> frame =
-      utf8 ? std::array<std::string_view, 6>{"\u2554", "\u2550", "\u2557",
-                                             "\u2551", "\u255A", "\u255D"}
-           : std::array<std::string_view, 6>{"+", "=", "+", "|", "+", "+"};
-  auto rule = [&](std::string_view left, std::string_view right) {
-    std::string row(left);
-    for (int k = 0; k < 77; ++k) row += frame[1];
-    return row.append(right).append(kLineEnd);
-  };
-  auto centred = [&](std::string_view text) {
-    const std::size_t before = (77 - text.size()) / 2;
-    return std::string(frame[3])
-        .append(before, ' ')
-        .append(text)
-        .append(77 - text.size() - before, ' ')
-        .append(frame[3])
-        .append(kLineEnd);
-  };
-  return rule(frame[0], frame[2]) + centred("FontSkim 1.02") +
-         centred("Shows the fields that decide how Windows classifies a TrueType font") +
-         rule(frame[4], frame[5]);
-}
 
 // The command line as the program must read it (docs/BEHAVIOUR.md, Command line): the leading
 // options, one "--" right after them dropped, every later argument a FILE.
@@ -1398,12 +1398,13 @@ class EveryFontCheck {
   void Compare() {
     objects_ = JsonLines(json_.report);
     REQUIRE(json_.console.empty());
-    REQUIRE(EndsWithLineEnd(text_.report));
-    CheckTerminalSafe(text_.report, in_.utf8);
-    const std::string banner = BannerText(in_.utf8);
-    REQUIRE(text_.console.starts_with(banner));
-    console_ = Lines(std::string_view(text_.console).substr(banner.size()));
-    Segments(text_.report);
+    REQUIRE(EndsWithLineEnd(text_.report, kEveryFontLineEnd));
+    CheckTerminalSafe(text_.report, in_.utf8, kEveryFontLineEnd);
+    // No banner: the Console holds only the failures' lines.
+    textConsole_ = AsClassicLines(text_.console);
+    textReport_ = AsClassicLines(text_.report);
+    console_ = Lines(textConsole_);
+    Segments(textReport_);
 
     for (const std::string& name : line_.files) CheckFile(name);
 
@@ -1619,6 +1620,8 @@ class EveryFontCheck {
   const CommandModel& line_;
   const RunResult& text_;
   const RunResult& json_;
+  std::string textConsole_;
+  std::string textReport_;
   std::vector<Json> objects_;
   std::size_t nextObject_ = 0;
   std::vector<std::vector<std::string_view>> segments_;
@@ -1668,9 +1671,8 @@ void CheckEveryFontRefusal(const Input& in, const CommandModel& line, const RunR
     return;
   }
   const bool tooLarge =
-      line.json
-          ? run.report.find("\"error\":{\"code\":10002,") != std::string::npos
-          : run.console.find(std::string(kLoadFailureText) + "10002\r\n") != std::string::npos;
+      line.json ? run.report.find("\"error\":{\"code\":10002,") != std::string::npos
+                : run.console.find(std::string(kLoadFailureText) + "10002\n") != std::string::npos;
   if (!line.json) {
     REQUIRE(tooLarge == (refused < spools));
     if (!tooLarge) REQUIRE(run.console == reference.console && run.report == reference.report);
@@ -1714,11 +1716,11 @@ void CheckAgainstReference(const Input& in, const RunResult& reference, const Ou
     REQUIRE(run.report == reference.report);
     return;
   }
+  const std::string lineEnd(everyFont != nullptr ? kEveryFontLineEnd : kLineEnd);
   std::string lines;
   if (expected.number != 0) {
-    lines = "Can't write the report.  Error code: " + std::to_string(expected.number) +
-            std::string(kLineEnd);
-    if (!expected.message.empty()) lines += std::string(expected.message) + std::string(kLineEnd);
+    lines = "Can't write the report.  Error code: " + std::to_string(expected.number) + lineEnd;
+    if (!expected.message.empty()) lines += std::string(expected.message) + lineEnd;
   }
   REQUIRE(run.console.ends_with(lines));
   const std::string_view before =
@@ -1726,8 +1728,7 @@ void CheckAgainstReference(const Input& in, const RunResult& reference, const Ou
   if (everyFont == nullptr || in.fault == Fault::kNone) {
     REQUIRE(before == reference.console);
   } else {
-    REQUIRE(reference.console.starts_with(before) && EndsWithLineEnd(before));
-    if (!everyFont->json) REQUIRE(before.size() >= BannerText(in.utf8).size());
+    REQUIRE(reference.console.starts_with(before) && EndsWithLineEnd(before, lineEnd));
   }
   if (expected.number != 0) {
     REQUIRE(run.exitCode == 1);
@@ -1745,8 +1746,8 @@ void CheckEveryFont(const Input& in) {
   const CommandModel line = ReadArguments(in.arguments);
   const RunResult own = Run(in, in.arguments, files, true).result;
   if (line.files.empty()) {
-    // An option and no FILE: the usage text, under --json without the banner.
-    REQUIRE(IsUsage(own.console, !line.json));
+    // An option and no FILE: the usage text, without the banner, its lines ended by LF.
+    REQUIRE(IsUsage(AsClassicLines(own.console), false));
     REQUIRE(own.exitCode == 1 && own.report.empty());
   } else {
     std::vector<std::string> other = {std::string(line.json ? kAnyFont : kJson), "--"};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "frontend/file_tree.h"
 #include "frontend/messages.h"
 #include "frontend/stop.h"
 #include "frontend/texts.h"
@@ -78,6 +79,18 @@ class Spool {
   std::uint32_t length_ = 0;
 };
 
+// The first four bytes of a font (TrueType or CFF outlines), a collection, or a web font: only
+// such files under a directory are read.
+bool HasFontSignature(std::span<const unsigned char, 4> first) {
+  constexpr std::array<std::string_view, 6> kSignatures = {
+      std::string_view("\x00\x01\x00\x00", 4), "true", "OTTO", "ttcf", "wOFF", "wOF2"};
+  const std::string_view start(reinterpret_cast<const char*>(first.data()), first.size());
+  return std::ranges::find(kSignatures, start) != kSignatures.end();
+}
+
+// How a FILE is reached: by its name, as standard input ("-"), or as a file a directory lists.
+enum class Input : std::uint8_t { kNamed, kStandardInput, kInDirectory };
+
 // What leads a failure's Console lines: the name shown, and the face in a collection.
 struct Source {
   std::string_view shownName;
@@ -116,6 +129,12 @@ void LoadFailureLines(platform::Platform& platform, const Source& source, LoadSt
   }
 }
 
+// Nothing of one file's reading reaches another's.
+void Fresh(Program& program) {
+  program.file.image = image::FontImage{};
+  program.file.font = truetype::Font{};
+}
+
 // One FILE's run: its state, how its faces are shown, and whether every face was whole.
 class FileRun {
  public:
@@ -128,26 +147,56 @@ class FileRun {
         earlierLines_(earlierLines),
         verdict_(verdict) {}
 
-  // Answers true when every face of the FILE gave its whole report.
-  bool Run() {
-    text::PlainText& shown = program_.frontEnd.plainName;
-    shown.Clear();
-    shown.AppendBytes(file_, platform_.LocaleIsUtf8());
-    shownName_ = shown.view();
-
+  // Answers true when every face of the FILE gave its whole report; a file in a directory that
+  // is not a font is passed over and answers true.
+  bool Run(Input input) {
+    ShowName();
     LoadStatus status = kLoaded;
-    const platform::FileHandle handle = platform_.OpenFile(file_, status);
+    const platform::FileHandle handle =
+        input == Input::kStandardInput ? platform_.OpenStandardInput(status)
+        : input == Input::kInDirectory ? platform_.OpenEntry(file_, status)
+                                       : platform_.OpenFile(file_, status);
     if (status != kLoaded) return FileFailed(status);
-    const bool whole = RunOpen(handle);
+    bool whole = true;
+    if (input != Input::kInDirectory || StartsLikeAFont(handle, whole)) {
+      whole = RunOpen(handle, input == Input::kStandardInput);
+    }
     LoadStatus closeStatus = kLoaded;
     platform_.CloseFile(handle, closeStatus);
     return whole;
   }
 
+  // A FILE that could not be reached: its error, led by its name. Answers false.
+  bool Failed(LoadStatus status) {
+    ShowName();
+    return FileFailed(status);
+  }
+
  private:
-  bool RunOpen(platform::FileHandle handle) {
+  void ShowName() {
+    text::PlainText& shown = program_.frontEnd.plainName;
+    shown.Clear();
+    shown.AppendBytes(file_, platform_.LocaleIsUtf8());
+    shownName_ = shown.view();
+  }
+
+  // True when the file's first four bytes are a font's, a collection's or a web font's; a file
+  // that cannot be read says so and is not whole.
+  bool StartsLikeAFont(platform::FileHandle handle, bool& whole) {
+    std::array<unsigned char, 4> first{};
     LoadStatus status = kLoaded;
-    const std::int64_t size = platform_.FileSize(handle, status);
+    const std::uint32_t got = platform_.ReadAt(handle, 0, first.data(), first.size(), status);
+    if (status != kLoaded) {
+      whole = FileFailed(status);
+      return false;
+    }
+    return got == first.size() && HasFontSignature(first);
+  }
+
+  bool RunOpen(platform::FileHandle handle, bool standardInput) {
+    LoadStatus status = kLoaded;
+    const std::int64_t size =
+        standardInput ? platform::kNoFileSize : platform_.FileSize(handle, status);
     if (status != kLoaded) return FileFailed(status);
     if (size != platform::kNoFileSize) {
       image::FileBytes bytes = image::FileBytes::InPlace(
@@ -230,7 +279,8 @@ class FileRun {
       report::WriteJsonFace(platform_, face);
     } else {
       if (c.Read(truetype::Step::kHeadTable)) {
-        if (earlierLines_) platform_.WriteReport(platform::kLineEnd);
+        // The empty line goes out with the report, in its one write.
+        if (earlierLines_) program_.report.lines.End();
         earlierLines_ = true;
       }
       report::WriteReport(platform_, program_.report, c, shownName_, number);
@@ -344,6 +394,37 @@ class FileRun {
   report::VerdictRun* verdict_;
 };
 
+// The files under a directory FILE, each run as a FILE of its own.
+class TreeRun final : public TreeVisitor {
+ public:
+  TreeRun(Program& program, const CommandLine& line, bool& earlierLines, bool& allWhole,
+          report::VerdictRun* verdict)
+      : program_(program),
+        line_(line),
+        earlierLines_(earlierLines),
+        allWhole_(allWhole),
+        verdict_(verdict) {}
+
+  void File(std::string_view path) override {
+    Fresh(program_);
+    allWhole_ = FileRun(program_, line_, path, earlierLines_, verdict_).Run(Input::kInDirectory) &&
+                allWhole_;
+    program_.platform.FlushReport();
+  }
+  void Failed(std::string_view path, LoadStatus status) override {
+    Fresh(program_);
+    allWhole_ = FileRun(program_, line_, path, earlierLines_, verdict_).Failed(status) && allWhole_;
+  }
+  bool Stopped() override { return program_.platform.ReportStopped(); }
+
+ private:
+  Program& program_;
+  const CommandLine& line_;
+  bool& earlierLines_;
+  bool& allWhole_;
+  report::VerdictRun* verdict_;
+};
+
 // The family findings after the last FILE, and the verdict's exit code.
 int StopChecked(Program& program, const CommandLine& line, report::VerdictRun& verdict,
                 bool allWhole, bool earlierLines) {
@@ -356,18 +437,29 @@ int StopChecked(Program& program, const CommandLine& line, report::VerdictRun& v
 
 int RunAnyFont(Program& program, const CommandLine& line) {
   platform::Platform& platform = program.platform;
-  if (!line.json) WriteBanner(platform);
+  // A shell's tool: no banner, and lines that end with LF on both channels.
+  platform.SetLineEnd(platform::kUnixLineEnd);
+  program.report.lines.SetLineEnd(platform::kUnixLineEnd);
   if (line.files == 0) return ShowUsage(platform);
   bool allWhole = true;
   bool earlierLines = false;
   report::VerdictRun verdict;
   report::VerdictRun* checked = line.check ? &verdict : nullptr;
   for (int n = line.firstFile; n < line.firstFile + line.files; ++n) {
-    // Nothing of one file's reading reaches another's.
-    program.file.image = image::FontImage{};
-    program.file.font = truetype::Font{};
-    allWhole =
-        FileRun(program, line, platform.Argument(n), earlierLines, checked).Run() && allWhole;
+    const std::string_view file = platform.Argument(n);
+    Fresh(program);
+    LoadStatus status = kLoaded;
+    if (file == "-") {
+      allWhole = FileRun(program, line, file, earlierLines, checked).Run(Input::kStandardInput) &&
+                 allWhole;
+    } else if (const platform::DirectoryHandle directory =
+                   platform.OpenDirectory(file, true, status);
+               directory != platform::kNoDirectory) {
+      TreeRun tree(program, line, earlierLines, allWhole, checked);
+      WalkTree(platform, file, directory, tree);
+    } else {
+      allWhole = FileRun(program, line, file, earlierLines, checked).Run(Input::kNamed) && allWhole;
+    }
     platform.FlushReport();
     // A failed write, or a reader gone: nothing more would reach it.
     if (platform.ReportStopped()) break;

@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 8> kUsageLines = {
     "   The output may be redirected to a file."};
 
 // --help: the usage text, then the options that read every font.
-constexpr std::array<std::string_view, 13> kHelpLines = {
+constexpr std::array<std::string_view, 14> kHelpLines = {
     kUsageLines[0],
     kUsageLines[1],
     kUsageLines[2],
@@ -35,9 +35,10 @@ constexpr std::array<std::string_view, 13> kHelpLines = {
     kUsageLines[7],
     "",
     "Usage: fontskim FILE",
-    "       fontskim [--any-font] [--json] [--] FILE...",
-    "  --any-font  report any TrueType or OpenType font, collection or large file",
-    "  --json      write each font face as one line of JSON on standard output"};
+    "       fontskim [--any-font] [--json] [--check] [--] FILE...",
+    "  --any-font  report any TrueType, OpenType or web font, collection or folder",
+    "  --json      write each font face as one line of JSON on standard output",
+    "  --check     also say where style bits, weight, names and angle disagree"};
 
 constexpr std::array<std::string_view, 2> kVersionLines = {
     "fontskim 1.02", "Copyright (C) the fontskim developers. MIT licence."};

@@ -26,6 +26,18 @@ using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
 inline constexpr std::int64_t kNoFileSize = -1;
 
+// A directory open for listing; what it points at is the platform's own.
+using DirectoryHandle = void*;
+inline constexpr DirectoryHandle kNoDirectory = nullptr;
+
+// What a directory entry is, as the entry itself says: a symbolic link is not looked through.
+enum class EntryKind : std::uint8_t { kRegular, kDirectory, kOther };
+
+// The classic run ends its lines with CR LF on both channels; the options that read every font
+// end them with LF, as a shell's tools expect.
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr std::string_view kUnixLineEnd = "\n";
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -72,6 +84,26 @@ class Platform {
   // An interrupted close is no error: the descriptor is released either way.
   virtual void CloseFile(FileHandle file, LoadStatus& ioError) = 0;
 
+  // Standard input as a file of its own, whatever it is; read where it stands, to its end, like a
+  // pipe. Closing it leaves standard input itself open, at the position the reads left.
+  virtual FileHandle OpenStandardInput(LoadStatus& ioError) = 0;
+  // A file found in a directory's listing: a symbolic link is not followed, and anything but a
+  // regular file (what the entry may have become since it was listed) is refused.
+  virtual FileHandle OpenEntry(std::string_view path, LoadStatus& ioError) = 0;
+  // A directory to list; kNoDirectory, with ioError set, when path is none or cannot be opened.
+  // followLink false refuses a symbolic link (an entry found in a listing).
+  virtual DirectoryHandle OpenDirectory(std::string_view path, bool followLink,
+                                        LoadStatus& ioError) = 0;
+  // The next entry of the listing, in the host's order, without "." and ".."; false at its end
+  // or when the listing fails (ioError set). The name is valid until the next call.
+  virtual bool NextEntry(DirectoryHandle directory, std::string_view& name, EntryKind& kind,
+                         LoadStatus& ioError) = 0;
+  virtual void CloseDirectory(DirectoryHandle directory) = 0;
+
+  // The line end of both channels: CR LF until the run chooses another.
+  void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
+  std::string_view LineEnd() const { return lineEnd_; }
+
   // Heap: a budget from which blocks are obtained back to back.
   virtual std::uint64_t LargestBlock() = 0;
   virtual Address ObtainBlock(std::uint64_t size) = 0;  // kNoAddress when it cannot
@@ -88,6 +120,9 @@ class Platform {
   // nullptr when the host refuses it; never throws.
   virtual void* ObtainBuffer(std::size_t size) = 0;
   virtual void ReturnBuffer(void* buffer, std::size_t size) = 0;
+
+ private:
+  std::string_view lineEnd_ = kLineEnd;
 };
 
 }  // namespace fontskim::platform

@@ -1,5 +1,6 @@
 #include "platform/posix_platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -68,22 +69,34 @@ void PosixPlatform::CloseReport() {
   if (report_.Finish()) report_.Closed(close(kReportOut) == 0 ? 0 : errno);
 }
 
-FileHandle PosixPlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
+bool PosixPlatform::CopyPath(std::string_view name, LoadStatus& ioError) {
   // The host refuses such a path too; the copy needs room for its terminating zero.
   if (name.size() >= path_.size()) {
     ioError = kPathNotFound;
-    return kNoFile;
+    return false;
   }
   std::memcpy(path_.data(), name.data(), name.size());
   path_[name.size()] = '\0';
+  return true;
+}
+
+FileHandle PosixPlatform::OpenPath(int flags, LoadStatus& ioError) {
   int fd = -1;
   do {
-    fd = open(path_.data(), O_RDONLY | O_CLOEXEC);
+    fd = open(path_.data(), flags | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     ioError = OpenErrorNumber(path_.data(), errno);
     return kNoFile;
   }
+  ioError = 0;
+  return fd;
+}
+
+FileHandle PosixPlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
+  if (!CopyPath(name, ioError)) return kNoFile;
+  const int fd = OpenPath(O_RDONLY, ioError);
+  if (fd < 0) return kNoFile;
   // The one look at what was opened also gives its size.
   struct stat info {};
   if (fstat(fd, &info) == 0) {
@@ -94,8 +107,76 @@ FileHandle PosixPlatform::OpenFile(std::string_view name, LoadStatus& ioError) {
     }
     opened_ = {fd, S_ISREG(info.st_mode) ? info.st_size : kNoFileSize};
   }
-  ioError = 0;
   return fd;
+}
+
+FileHandle PosixPlatform::OpenStandardInput(LoadStatus& ioError) {
+  // A copy of the descriptor: closing it leaves standard input open for a second "-", which then
+  // finds it at its end.
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  ioError = fd < 0 ? IoErrorNumber(errno) : 0;
+  return fd < 0 ? kNoFile : fd;
+}
+
+FileHandle PosixPlatform::OpenEntry(std::string_view path, LoadStatus& ioError) {
+  if (!CopyPath(path, ioError)) return kNoFile;
+  // Without following a link, and without waiting on a pipe that took the entry's place.
+  const int fd = OpenPath(O_RDONLY | O_NOFOLLOW | O_NONBLOCK, ioError);
+  if (fd < 0) return kNoFile;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    ioError = S_ISDIR(info.st_mode) ? kAccessDenied : kOtherHostError;
+    return kNoFile;
+  }
+  opened_ = {fd, info.st_size};
+  return fd;
+}
+
+DirectoryHandle PosixPlatform::OpenDirectory(std::string_view path, bool followLink,
+                                             LoadStatus& ioError) {
+  if (!CopyPath(path, ioError)) return kNoDirectory;
+  const int fd = OpenPath(O_RDONLY | O_DIRECTORY | (followLink ? 0 : O_NOFOLLOW), ioError);
+  if (fd < 0) return kNoDirectory;
+  DIR* directory = fdopendir(fd);
+  if (directory == nullptr) {
+    ioError = IoErrorNumber(errno);
+    close(fd);
+    return kNoDirectory;
+  }
+  return directory;
+}
+
+bool PosixPlatform::NextEntry(DirectoryHandle directory, std::string_view& name, EntryKind& kind,
+                              LoadStatus& ioError) {
+  DIR* listing = static_cast<DIR*>(directory);
+  ioError = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) {
+      ioError = IoErrorNumber(errno);
+      return false;
+    }
+    name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = entry->d_type;
+    // Some file systems do not say: the entry itself is looked at, a link not followed.
+    if (type == DT_UNKNOWN) {
+      struct stat info {};
+      if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : DT_LNK;
+      }
+    }
+    kind = type == DT_REG   ? EntryKind::kRegular
+           : type == DT_DIR ? EntryKind::kDirectory
+                            : EntryKind::kOther;
+    return true;
+  }
+}
+
+void PosixPlatform::CloseDirectory(DirectoryHandle directory) {
+  closedir(static_cast<DIR*>(directory));
 }
 
 std::int64_t PosixPlatform::FileSize(FileHandle file, LoadStatus& ioError) {

@@ -48,6 +48,14 @@ class PosixPlatform final : public ArenaPlatform {
                           LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
 
+  FileHandle OpenStandardInput(LoadStatus& ioError) override;
+  FileHandle OpenEntry(std::string_view path, LoadStatus& ioError) override;
+  DirectoryHandle OpenDirectory(std::string_view path, bool followLink,
+                                LoadStatus& ioError) override;
+  bool NextEntry(DirectoryHandle directory, std::string_view& name, EntryKind& kind,
+                 LoadStatus& ioError) override;
+  void CloseDirectory(DirectoryHandle directory) override;
+
   void* ObtainBuffer(std::size_t size) override;
   void ReturnBuffer(void* buffer, std::size_t size) override;
 
@@ -55,6 +63,12 @@ class PosixPlatform final : public ArenaPlatform {
   [[noreturn]] void Exit(int exitCode);
 
  private:
+  // Copies name into path_ with its terminating zero; false, with ioError set, when it is longer
+  // than any path the host opens.
+  bool CopyPath(std::string_view name, LoadStatus& ioError);
+  // Opens path_ with flags; answers the descriptor, or kNoFile with ioError set.
+  FileHandle OpenPath(int flags, LoadStatus& ioError);
+
   int argc_;
   char** argv_;
   bool localeIsUtf8_;

@@ -19,7 +19,7 @@ void ConsoleLine(Platform& platform, std::span<const std::string_view> parts) {
     length += n;
   };
   for (std::string_view part : parts) append(part);
-  append(kLineEnd);
+  append(platform.LineEnd());
   platform.WriteConsole({line.data(), length});
 }
 

@@ -1,4 +1,4 @@
-// Lines on the two channels: text written at its own length, closed by CR LF.
+// Lines on the Console: text written at its own length, closed by the run's line end.
 #pragma once
 
 #include <initializer_list>
@@ -8,8 +8,6 @@
 #include "platform/platform.h"
 
 namespace fontskim::platform {
-
-inline constexpr std::string_view kLineEnd = "\r\n";
 
 // Writes the parts and the line end in one write, so that an unbuffered Console shows whole
 // lines. There is room for the longest file name shown and a message after it.

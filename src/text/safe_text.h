@@ -34,7 +34,8 @@ constexpr bool ReordersText(char32_t c) {
 std::size_t ShownBytes(char32_t character, bool utf8, char* out);
 
 // At most MaxCharacters characters in at most MaxBytes bytes, held whole: never cut inside a
-// character. Characters past either limit are dropped.
+// character. The text ends before the first character past either limit: nothing after it is
+// appended, even a shorter one that would fit.
 template <std::size_t MaxCharacters, std::size_t MaxBytes>
 class BasicSafeText {
  public:
@@ -44,11 +45,14 @@ class BasicSafeText {
   // Appends one character as it may be shown (ShownBytes). The counts are updated before the
   // bytes are stored, so that a store, which may alias them, does not make them be read again.
   void Append(char32_t character, bool utf8) {
-    if (characters_ == kMaxCharacters) return;
+    if (Full()) return;
     const std::size_t at = length_;
     // Printable ASCII, nearly every character of a name, is written as it stands in every locale.
     if (character >= 0x20 && character < 0x7F) {
-      if (at == kMaxBytes) return;
+      if (at == kMaxBytes) {
+        cut_ = true;
+        return;
+      }
       length_ = at + 1;
       ++characters_;
       bytes_[at] = static_cast<char>(character);
@@ -56,7 +60,10 @@ class BasicSafeText {
     }
     char shown[4];
     const std::size_t n = ShownBytes(character, utf8, shown);
-    if (n > kMaxBytes - at) return;
+    if (n > kMaxBytes - at) {
+      cut_ = true;
+      return;
+    }
     length_ = at + n;
     ++characters_;
     std::memcpy(bytes_.data() + at, shown, n);
@@ -65,7 +72,7 @@ class BasicSafeText {
   // sequence is one character and each byte that does not start one is one "?"; in any other
   // locale each byte is one character.
   void AppendBytes(std::string_view bytes, bool utf8) {
-    while (!bytes.empty() && characters_ < kMaxCharacters) {
+    while (!bytes.empty() && !Full()) {
       // A run of printable ASCII, most of every file name, goes in one piece.
       const std::size_t run = AppendPrintable(bytes);
       bytes.remove_prefix(run);
@@ -84,7 +91,7 @@ class BasicSafeText {
   // Appends the characters of UTF-16 units as FirstUtf16Character reads them; a surrogate
   // without its partner is no character.
   void AppendUtf16(std::u16string_view units, bool utf8) {
-    while (!units.empty() && characters_ < kMaxCharacters) {
+    while (!units.empty() && !Full()) {
       // A run of printable ASCII, most of every name, goes in one piece.
       const std::size_t run = AppendPrintable(units);
       units.remove_prefix(run);
@@ -94,7 +101,10 @@ class BasicSafeText {
       units.remove_prefix(decoded.length);
     }
   }
-  void Clear() { length_ = characters_ = 0; }
+  void Clear() {
+    length_ = characters_ = 0;
+    cut_ = false;
+  }
   // Turns a to z into A to Z; every other byte stays as it is.
   void UpperCase() {
     for (char& byte : std::span(bytes_.data(), length_)) {
@@ -127,9 +137,13 @@ class BasicSafeText {
     return n;
   }
 
+  // True once the text has ended: at its last character, or at one that did not fit.
+  bool Full() const { return cut_ || characters_ == kMaxCharacters; }
+
   std::array<char, kMaxBytes> bytes_;
   std::size_t length_ = 0;
   std::size_t characters_ = 0;
+  bool cut_ = false;
 };
 
 // A name as the report shows it: 255 characters of at most 4 bytes each.

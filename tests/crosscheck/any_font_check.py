@@ -18,7 +18,7 @@ exactly when every face in it was whole.
 For the fonts the classic run reports, `FONTSKIM --any-font FILE` must write the classic report
 but for its first line, with the second form's heading names after the full name and its own
 field, axis and instance lines after the classic ones (each as its JSON says), and the classic
-Console lines led by the file name.
+Console lines led by the file name, without the banner and with LF line ends.
 
 The fonts are checked in an even spread, up to N of them (default all), and no batch is started
 after S seconds (default 40), so the check stays within a minute on a desktop's fonts.
@@ -641,10 +641,10 @@ def check_text(binary, path, pairs):
         problems.append("--any-font report differs at line %d: %r, want %r"
                         % (first + 2, got[first:first + 1], want[first:first + 1]))
     banner = b"\r\n".join(classic.stderr.split(b"\r\n")[:4]) + b"\r\n"
-    led = b"".join(os.fsencode(path) + b": " + line + b"\r\n"
+    led = b"".join(os.fsencode(path) + b": " + line + b"\n"
                    for line in classic.stderr[len(banner):].split(b"\r\n")[:-1])
-    if anyfont.stderr != banner + led:
-        problems.append("Console %r, want %r" % (anyfont.stderr, banner + led))
+    if anyfont.stderr != led:
+        problems.append("Console %r, want %r" % (anyfont.stderr, led))
     if anyfont.returncode != classic.returncode:
         problems.append("exit code %d, classic %d" % (anyfont.returncode, classic.returncode))
     return "".join("%s: %s\n" % (path, p) for p in problems).rstrip("\n")

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,27 @@
 #include "platform/fake/fake_platform.h"
 
 namespace fontskim::testing {
+
+// Each line closed by LF, as the options that read every font end their lines on both channels.
+inline std::string Lf(std::initializer_list<std::string_view> lines) {
+  std::string out;
+  for (std::string_view line : lines) out.append(line).append("\n");
+  return out;
+}
+inline std::string Lf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out.append(line).append("\n");
+  return out;
+}
+// The text with every CR LF made LF: a classic run's lines as the options end them.
+inline std::string ToLf(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
 
 // What one run left on the in-memory platform.
 struct Outcome {

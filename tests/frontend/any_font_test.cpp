@@ -33,11 +33,15 @@ const std::vector<std::string> kUsageLines = {
     "   For each field, its offset from the beginning of the font file is also",
     "shown.",
     "   The output may be redirected to a file."};
-const std::string kUsage = CrLf(kUsageLines);
+const std::string kUsage = Lf(kUsageLines);
+const std::string kClassicUsage = CrLf(kUsageLines);
+const std::string kSecondFormUsage = "       fontskim [--any-font] [--json] [--check] [--] FILE...";
 const std::string kAnyFontHelp =
-    "  --any-font  report any TrueType or OpenType font, collection or large file";
+    "  --any-font  report any TrueType, OpenType or web font, collection or folder";
 const std::string kJsonHelp =
     "  --json      write each font face as one line of JSON on standard output";
+const std::string kCheckHelp =
+    "  --check     also say where style bits, weight, names and angle disagree";
 
 // --any-font on one regular file.
 Outcome RunAnyFont(const std::string& bytes, const std::string& name = "font.ttf",
@@ -123,10 +127,10 @@ struct GrammarCase {
   std::string report;
 };
 
-const std::string kFontReport = CrLf(AnyFontReportLines(StandardFont(), "font.ttf"));
+const std::string kFontReport = Lf(AnyFontReportLines(StandardFont(), "font.ttf"));
 
 std::string Missing(const std::string& name) {
-  return CrLf(LoadFailure(name, 2, "File not found."));
+  return Lf(LoadFailure(name, 2, "File not found."));
 }
 
 class Grammar : public ::testing::TestWithParam<GrammarCase> {};
@@ -146,47 +150,43 @@ TEST_P(Grammar, OptionsThenFiles) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, Grammar,
     ::testing::Values(
-        GrammarCase{"AnyFont", {"--any-font", "font.ttf"}, 0, Banner(), kFontReport},
+        GrammarCase{"AnyFont", {"--any-font", "font.ttf"}, 0, "", kFontReport},
         GrammarCase{"ARepeatChangesNothing",
                     {"--any-font", "--any-font", "--any-font", "font.ttf"},
                     0,
-                    Banner(),
+                    "",
                     kFontReport},
-        GrammarCase{
-            "OneDoubleDashIsDropped", {"--any-font", "--", "font.ttf"}, 0, Banner(), kFontReport},
+        GrammarCase{"OneDoubleDashIsDropped", {"--any-font", "--", "font.ttf"}, 0, "", kFontReport},
         GrammarCase{"ASecondDoubleDashIsAFile",
                     {"--any-font", "--", "--", "font.ttf"},
                     1,
-                    Banner() + Missing("--"),
+                    Missing("--"),
                     kFontReport},
         GrammarCase{"ADoubleDashAfterAFileIsAFile",
                     {"--any-font", "font.ttf", "--"},
                     1,
-                    Banner() + Missing("--"),
+                    Missing("--"),
                     kFontReport},
         GrammarCase{"AnOptionAfterAFileIsAFile",
                     {"--any-font", "font.ttf", "--json", "--any-font"},
                     1,
-                    Banner() + Missing("--json"),
-                    kFontReport + "\r\n" + CrLf(AnyFontReportLines(StandardFont(), "--any-font"))},
+                    Missing("--json"),
+                    kFontReport + "\n" + Lf(AnyFontReportLines(StandardFont(), "--any-font"))},
         GrammarCase{"HelpAfterTheOptionsIsAFile",
                     {"--any-font", "--help"},
                     0,
-                    Banner(),
-                    CrLf(AnyFontReportLines(StandardFont(), "--help"))},
+                    "",
+                    Lf(AnyFontReportLines(StandardFont(), "--help"))},
         GrammarCase{"HelpAfterTheDoubleDashIsAFile",
                     {"--any-font", "--", "--help"},
                     0,
-                    Banner(),
-                    CrLf(AnyFontReportLines(StandardFont(), "--help"))},
-        GrammarCase{
-            "VersionIsAFile", {"--any-font", "--version"}, 1, Banner() + Missing("--version"), ""},
-        GrammarCase{"SlashQuestionIsAFile", {"--any-font", "/?"}, 1, Banner() + Missing("/?"), ""},
-        GrammarCase{"AnyFontWithoutAFile", {"--any-font"}, 1, Banner() + kUsage, ""},
-        GrammarCase{
-            "AnyFontTwiceWithoutAFile", {"--any-font", "--any-font"}, 1, Banner() + kUsage, ""},
-        GrammarCase{
-            "AnyFontAndDoubleDashWithoutAFile", {"--any-font", "--"}, 1, Banner() + kUsage, ""},
+                    "",
+                    Lf(AnyFontReportLines(StandardFont(), "--help"))},
+        GrammarCase{"VersionIsAFile", {"--any-font", "--version"}, 1, Missing("--version"), ""},
+        GrammarCase{"SlashQuestionIsAFile", {"--any-font", "/?"}, 1, Missing("/?"), ""},
+        GrammarCase{"AnyFontWithoutAFile", {"--any-font"}, 1, kUsage, ""},
+        GrammarCase{"AnyFontTwiceWithoutAFile", {"--any-font", "--any-font"}, 1, kUsage, ""},
+        GrammarCase{"AnyFontAndDoubleDashWithoutAFile", {"--any-font", "--"}, 1, kUsage, ""},
         // Under --json the usage text comes without the banner.
         GrammarCase{"JsonWithoutAFile", {"--json"}, 1, kUsage, ""},
         GrammarCase{"JsonAndDoubleDashWithoutAFile", {"--json", "--"}, 1, kUsage, ""},
@@ -201,22 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"ClassicDoubleDashAndAFileAreTwoArguments",
                     {"--", "font.ttf"},
                     1,
-                    Banner() + kUsage,
+                    Banner() + kClassicUsage,
                     ""},
         GrammarCase{"ClassicFileThenOptionAreTwoArguments",
                     {"font.ttf", "--any-font"},
                     1,
-                    Banner() + kUsage,
+                    Banner() + kClassicUsage,
                     ""},
         GrammarCase{"ClassicUpperCaseOptionIsNoOption",
                     {"--ANY-FONT", "font.ttf"},
                     1,
-                    Banner() + kUsage,
+                    Banner() + kClassicUsage,
                     ""},
         GrammarCase{"ClassicOptionWithAValueIsNoOption",
                     {"--json=yes", "font.ttf"},
                     1,
-                    Banner() + kUsage,
+                    Banner() + kClassicUsage,
                     ""},
         GrammarCase{"ClassicOneArgumentIsUpperCased",
                     {"font.ttf"},
@@ -227,9 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--help"},
                     0,
                     Banner(),
-                    kUsage + CrLf({"", "Usage: fontskim FILE",
-                                   "       fontskim [--any-font] [--json] [--] FILE...",
-                                   kAnyFontHelp, kJsonHelp})}),
+                    kClassicUsage + CrLf({"", "Usage: fontskim FILE", kSecondFormUsage,
+                                          kAnyFontHelp, kJsonHelp, kCheckHelp})}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- each kind of file ---------------------------------------------------------------------
@@ -248,11 +247,11 @@ TEST_P(FontKind, TheFirstFourBytesDecide) {
   auto result = RunAnyFont(font);
   if (GetParam().reported) {
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.console, Banner());
+    EXPECT_EQ(result.console, "");
     EXPECT_EQ(result.report, kFontReport);
   } else {
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.console, Banner() + CrLf(NotAFont("font.ttf")));
+    EXPECT_EQ(result.console, Lf(NotAFont("font.ttf")));
     EXPECT_EQ(result.report, "");
   }
 }
@@ -280,7 +279,7 @@ class NotAFontFile : public ::testing::TestWithParam<ShortFileCase> {};
 TEST_P(NotAFontFile, Gives10005ForTheFile) {
   auto result = RunAnyFont(GetParam().bytes, "x.bin");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + CrLf(NotAFont("x.bin")));
+  EXPECT_EQ(result.console, Lf(NotAFont("x.bin")));
   EXPECT_EQ(result.report, "");
 }
 
@@ -311,14 +310,14 @@ TEST(Collection, OfOneFaceHasTheFaceLine) {
   ASSERT_EQ(file.bases[0], 16u);
   auto result = RunAnyFont(file.bytes, "fonts/one.ttc");
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.console, Banner());
+  EXPECT_EQ(result.console, "");
   const std::vector<std::string> lines = FaceLines(alpha, "fonts/one.ttc", 16, "Alpha", "1 of 1");
   // Written out once by hand: the Face line right after the first, the offsets moved by the
   // header's 16 bytes.
   EXPECT_EQ(lines[1], "Face:             1 of 1");
   EXPECT_EQ(lines[kMacStyleLine + 1], OffsetColumn(16 + alpha.OffsetOf("head") + 44) +
                                           "'head' table 'macStyle': hex 0000 = regular");
-  EXPECT_EQ(result.report, CrLf(lines));
+  EXPECT_EQ(result.report, Lf(lines));
 }
 
 TEST(Collection, OfThreeFacesReportsEachInOrderWithAnEmptyLineBetween) {
@@ -326,13 +325,13 @@ TEST(Collection, OfThreeFacesReportsEachInOrderWithAnEmptyLineBetween) {
   const CollectionFile file = Collection({{alpha.Build()}, {beta.Build()}, {gamma.Build()}});
   auto result = RunAnyFont(file.bytes, "c.ttc");
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.console, Banner());
+  EXPECT_EQ(result.console, "");
   const auto shift = [&](std::size_t i) { return static_cast<std::ptrdiff_t>(file.bases[i]); };
-  EXPECT_EQ(result.report, CrLf(Join({FaceLines(alpha, "c.ttc", shift(0), "Alpha", "1 of 3"),
-                                      {""},
-                                      FaceLines(beta, "c.ttc", shift(1), "Beta", "2 of 3"),
-                                      {""},
-                                      FaceLines(gamma, "c.ttc", shift(2), "Gamma", "3 of 3")})));
+  EXPECT_EQ(result.report, Lf(Join({FaceLines(alpha, "c.ttc", shift(0), "Alpha", "1 of 3"),
+                                    {""},
+                                    FaceLines(beta, "c.ttc", shift(1), "Beta", "2 of 3"),
+                                    {""},
+                                    FaceLines(gamma, "c.ttc", shift(2), "Gamma", "3 of 3")})));
 }
 
 TEST(Collection, ABadFaceGives10005ForThatFaceOnly) {
@@ -341,16 +340,16 @@ TEST(Collection, ABadFaceGives10005ForThatFaceOnly) {
   const CollectionFile file = Collection({{alpha.Build()}, {notAFace, false}, {gamma.Build()}});
   auto result = RunAnyFont(file.bytes, "c.ttc");
   EXPECT_EQ(result.exitCode, 1);
-  const std::string first = CrLf(
-      FaceLines(alpha, "c.ttc", static_cast<std::ptrdiff_t>(file.bases[0]), "Alpha", "1 of 3"));
-  const std::string third = CrLf(
-      FaceLines(gamma, "c.ttc", static_cast<std::ptrdiff_t>(file.bases[2]), "Gamma", "3 of 3"));
-  const std::string failure = CrLf(NotAFont("c.ttc (face 2 of 3)"));
-  EXPECT_EQ(result.console, Banner() + failure);
+  const std::string first =
+      Lf(FaceLines(alpha, "c.ttc", static_cast<std::ptrdiff_t>(file.bases[0]), "Alpha", "1 of 3"));
+  const std::string third =
+      Lf(FaceLines(gamma, "c.ttc", static_cast<std::ptrdiff_t>(file.bases[2]), "Gamma", "3 of 3"));
+  const std::string failure = Lf(NotAFont("c.ttc (face 2 of 3)"));
+  EXPECT_EQ(result.console, failure);
   // The face that wrote no line adds no empty line.
-  EXPECT_EQ(result.report, first + "\r\n" + third);
+  EXPECT_EQ(result.report, first + "\n" + third);
   // The failure reaches the screen after the face before it and before the face after it.
-  EXPECT_EQ(result.bothChannels, Banner() + first + failure + "\r\n" + third);
+  EXPECT_EQ(result.bothChannels, first + failure + "\n" + third);
 }
 
 TEST(Collection, AFaceThatStopsKeepsItsLinesAndTheRunGoesOn) {
@@ -360,17 +359,16 @@ TEST(Collection, AFaceThatStopsKeepsItsLinesAndTheRunGoesOn) {
   const CollectionFile file = Collection({{alpha.Build()}, {beta.Build()}, {gamma.Build()}});
   auto result = RunAnyFont(file.bytes, "fonts/c.ttc");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console,
-            Banner() + CrLf({"fonts/c.ttc (face 2 of 3): Can't find the 'OS/2' table."}));
+  EXPECT_EQ(result.console, Lf({"fonts/c.ttc (face 2 of 3): Can't find the 'OS/2' table."}));
   const auto shift = [&](std::size_t i) { return static_cast<std::ptrdiff_t>(file.bases[i]); };
   // Beta's report holds the heading and macStyle: one line more than the classic's 9 for the
   // Face line.
   EXPECT_EQ(result.report,
-            CrLf(Join({FaceLines(alpha, "fonts/c.ttc", shift(0), "Alpha", "1 of 3"),
-                       {""},
-                       First(FaceLines(beta, "fonts/c.ttc", shift(1), "Beta", "2 of 3"), 10),
-                       {""},
-                       FaceLines(gamma, "fonts/c.ttc", shift(2), "Gamma", "3 of 3")})));
+            Lf(Join({FaceLines(alpha, "fonts/c.ttc", shift(0), "Alpha", "1 of 3"),
+                     {""},
+                     First(FaceLines(beta, "fonts/c.ttc", shift(1), "Beta", "2 of 3"), 10),
+                     {""},
+                     FaceLines(gamma, "fonts/c.ttc", shift(2), "Gamma", "3 of 3")})));
 }
 
 TEST(Collection, FacesThatPointAtOneFaceReportItEachTime) {
@@ -380,9 +378,9 @@ TEST(Collection, FacesThatPointAtOneFaceReportItEachTime) {
   auto result = RunAnyFont(file.bytes, "c.ttc");
   EXPECT_EQ(result.exitCode, 0);
   const auto shift = static_cast<std::ptrdiff_t>(file.bases[0]);
-  EXPECT_EQ(result.report, CrLf(Join({FaceLines(alpha, "c.ttc", shift, "Alpha", "1 of 2"),
-                                      {""},
-                                      FaceLines(alpha, "c.ttc", shift, "Alpha", "2 of 2")})));
+  EXPECT_EQ(result.report, Lf(Join({FaceLines(alpha, "c.ttc", shift, "Alpha", "1 of 2"),
+                                    {""},
+                                    FaceLines(alpha, "c.ttc", shift, "Alpha", "2 of 2")})));
 }
 
 struct BadOffsetCase {
@@ -403,10 +401,9 @@ TEST_P(FaceOffset, NotAtAFontsOffsetTableGives10005ForThatFace) {
   PutU32(file.bytes, 16, static_cast<std::uint32_t>(offset));
   auto result = RunAnyFont(file.bytes, "c.ttc");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + CrLf(NotAFont("c.ttc (face 2 of 2)")));
-  EXPECT_EQ(result.report,
-            CrLf(FaceLines(alpha, "c.ttc", static_cast<std::ptrdiff_t>(file.bases[0]), "Alpha",
-                           "1 of 2")));
+  EXPECT_EQ(result.console, Lf(NotAFont("c.ttc (face 2 of 2)")));
+  EXPECT_EQ(result.report, Lf(FaceLines(alpha, "c.ttc", static_cast<std::ptrdiff_t>(file.bases[0]),
+                                        "Alpha", "1 of 2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, FaceOffset,
@@ -424,21 +421,20 @@ TEST(Collection, OnlyTheOffsetsInsideTheFileAreFaces) {
   const std::string cut = Bytes().Tag("ttcf").U32(0x00010000).U32(4).U32(0).U32(0).U16(0).U8(0);
   auto two = RunAnyFont(cut, "c.ttc");
   EXPECT_EQ(two.exitCode, 1);
-  EXPECT_EQ(
-      two.console,
-      Banner() + CrLf(Join({NotAFont("c.ttc (face 1 of 4)"), NotAFont("c.ttc (face 2 of 4)")})));
+  EXPECT_EQ(two.console,
+            Lf(Join({NotAFont("c.ttc (face 1 of 4)"), NotAFont("c.ttc (face 2 of 4)")})));
 
   auto three = RunAnyFont(cut + std::string(1, '\0'), "c.ttc");
   EXPECT_EQ(three.console,
-            Banner() + CrLf(Join({NotAFont("c.ttc (face 1 of 4)"), NotAFont("c.ttc (face 2 of 4)"),
-                                  NotAFont("c.ttc (face 3 of 4)")})));
+            Lf(Join({NotAFont("c.ttc (face 1 of 4)"), NotAFont("c.ttc (face 2 of 4)"),
+                     NotAFont("c.ttc (face 3 of 4)")})));
 }
 
 TEST(Collection, ThatClaimsTheMostFacesShowsTheCountAsStored) {
   const std::string file = Bytes().Tag("ttcf").U32(0x00010000).U32(0xFFFFFFFF).U32(0);
   auto result = RunAnyFont(file, "c.ttc");
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + CrLf(NotAFont("c.ttc (face 1 of 4294967295)")));
+  EXPECT_EQ(result.console, Lf(NotAFont("c.ttc (face 1 of 4294967295)")));
 }
 
 // A face's directory may lie after its tables: its records are read only while they lie wholly
@@ -464,12 +460,12 @@ TEST(Collection, ADirectoryRecordCutByTheEndIsNotRead) {
 
   auto whole = RunAnyFont(file, "c.ttc");
   EXPECT_EQ(whole.exitCode, 0) << whole.console;
-  EXPECT_EQ(whole.report, CrLf(lines));
+  EXPECT_EQ(whole.report, Lf(lines));
 
   auto cut = RunAnyFont(file.substr(0, file.size() - 1), "c.ttc");
   EXPECT_EQ(cut.exitCode, 1);
-  EXPECT_EQ(cut.console, Banner() + CrLf({"c.ttc (face 1 of 1): Can't find the 'post' table."}));
-  EXPECT_EQ(cut.report, CrLf(First(lines, kItalicAngleLine + 1)));
+  EXPECT_EQ(cut.console, Lf({"c.ttc (face 1 of 1): Can't find the 'post' table."}));
+  EXPECT_EQ(cut.report, Lf(First(lines, kItalicAngleLine + 1)));
 }
 
 // ---- reads at the file's end ---------------------------------------------------------------
@@ -487,19 +483,19 @@ TEST_P(CutOffsetTable, StopsAtTheNameTable) {
   const std::string font = StandardFont().Build().substr(0, GetParam().minimum);
   auto result = RunAnyFont(font);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + GetParam().console);
+  EXPECT_EQ(result.console, GetParam().console);
   EXPECT_EQ(result.report, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, CutOffsetTable,
-    ::testing::Values(CutCase{"VersionOnly", 4, CrLf({"font.ttf: Can't find the 'name' table."})},
-                      CutCase{"NumTablesCut", 5, CrLf({"font.ttf: Can't find the 'name' table."})},
+    ::testing::Values(CutCase{"VersionOnly", 4, Lf({"font.ttf: Can't find the 'name' table."})},
+                      CutCase{"NumTablesCut", 5, Lf({"font.ttf: Can't find the 'name' table."})},
                       CutCase{"NoWholeRecord", 12 + 15,
-                              CrLf({"font.ttf: Can't find the 'name' table."})},
+                              Lf({"font.ttf: Can't find the 'name' table."})},
                       // The first record (OS/2) is whole, the name's ninth record is not.
                       CutCase{"NameRecordCutByOneByte", 12 + 16 * 9 - 1,
-                              CrLf({"font.ttf: Can't find the 'name' table."})}),
+                              Lf({"font.ttf: Can't find the 'name' table."})}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(Directory, ClaimingTheMostTablesReadsTheRecordsInsideTheFile) {
@@ -523,7 +519,7 @@ TEST(Directory, OfTheMostTablesIsReadToItsLastRecord) {
   ASSERT_EQ(static_cast<unsigned char>(built[5]), 0xFF);
   auto result = RunAnyFont(built);
   EXPECT_EQ(result.exitCode, 0) << result.console;
-  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(font, "font.ttf")));
+  EXPECT_EQ(result.report, Lf(AnyFontReportLines(font, "font.ttf")));
 }
 
 TEST(Directory, TheLastRecordOfATagDecides) {
@@ -535,14 +531,14 @@ TEST(Directory, TheLastRecordOfATagDecides) {
   lines[kMacStyleLine] = OffsetColumn(second + 44) + "'head' table 'macStyle': hex 0001 = bold";
   auto result = RunAnyFont(font.Build());
   EXPECT_EQ(result.exitCode, 0) << result.console;
-  EXPECT_EQ(result.report, CrLf(lines));
+  EXPECT_EQ(result.report, Lf(lines));
 
   // The last record decides even when its offset lies outside the file.
   std::string outside = font.Build();
   PutU32(outside, 12 + 16 * 10 + 8, static_cast<std::uint32_t>(outside.size()));
   auto absent = RunAnyFont(outside);
   EXPECT_EQ(absent.exitCode, 1);
-  EXPECT_EQ(absent.console, Banner() + CrLf({"font.ttf: Can't find the 'head' table."}));
+  EXPECT_EQ(absent.console, Lf({"font.ttf: Can't find the 'head' table."}));
   EXPECT_EQ(absent.report, "");
 }
 
@@ -568,14 +564,14 @@ TEST_P(TableAtTheEnd, IsAbsentAtTheSizeAndCutOneByteBefore) {
   SetRecordOffset(bytes, c.tag, size);
   auto absent = RunAnyFont(bytes);
   EXPECT_EQ(absent.exitCode, 1);
-  EXPECT_EQ(absent.console, Banner() + CrLf({std::string("font.ttf: ") + c.absent}));
-  EXPECT_EQ(absent.report, CrLf(First(lines, c.linesAtSize)));
+  EXPECT_EQ(absent.console, Lf({std::string("font.ttf: ") + c.absent}));
+  EXPECT_EQ(absent.report, Lf(First(lines, c.linesAtSize)));
 
   SetRecordOffset(bytes, c.tag, size - 1);
   auto cut = RunAnyFont(bytes);
   EXPECT_EQ(cut.exitCode, 1);
-  EXPECT_EQ(cut.console, Banner() + CrLf({std::string("font.ttf: ") + c.pastEnd}));
-  EXPECT_EQ(cut.report, CrLf(First(lines, c.linesBeforeSize)));
+  EXPECT_EQ(cut.console, Lf({std::string("font.ttf: ") + c.pastEnd}));
+  EXPECT_EQ(cut.report, Lf(First(lines, c.linesBeforeSize)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -628,8 +624,8 @@ TEST_P(FieldCut, StopsAtTheFieldsLine) {
 
   auto cut = RunAnyFont(built.substr(0, end - 1));
   EXPECT_EQ(cut.exitCode, 1);
-  EXPECT_EQ(cut.console, Banner() + CrLf({std::string("font.ttf: ") + c.message}));
-  EXPECT_EQ(cut.report, CrLf(First(lines, c.linesBefore)));
+  EXPECT_EQ(cut.console, Lf({std::string("font.ttf: ") + c.message}));
+  EXPECT_EQ(cut.report, Lf(First(lines, c.linesBefore)));
 
   // The field's last byte is the file's: its line is shown.
   auto shown = RunAnyFont(built.substr(0, end));
@@ -659,7 +655,7 @@ TEST(FieldCut, TheLastFieldEndingAtTheFilesEndGivesTheWholeReport) {
   const std::string built = font.Build();
   auto result = RunAnyFont(built.substr(0, font.OffsetOf("post") + 16));
   EXPECT_EQ(result.exitCode, 0) << result.console;
-  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(font, "font.ttf")));
+  EXPECT_EQ(result.report, Lf(AnyFontReportLines(font, "font.ttf")));
 }
 
 // A name's string cut by the file's end shows its whole units inside the file.
@@ -675,9 +671,9 @@ TEST(FieldCut, ANameCutByTheEndShowsItsWholeUnits) {
   auto result = RunAnyFont(built.substr(0, end));
   EXPECT_EQ(result.exitCode, 0) << result.console;
   const std::string report = result.report;
-  EXPECT_EQ(report.substr(0, report.find("\r\n\r\n")),
-            "File name:        font.ttf\r\nFont family name: Family\r\n"
-            "Style name:       Style\r\nFull font name:   Fullnam");
+  EXPECT_EQ(report.substr(0, report.find("\n\n")),
+            "File name:        font.ttf\nFont family name: Family\n"
+            "Style name:       Style\nFull font name:   Fullnam");
 }
 
 // ---- the plain shown name ------------------------------------------------------------------
@@ -700,10 +696,9 @@ TEST_P(PlainName, LeadsTheReportAndEveryFailureLine) {
   auto result = RunFiles({"--any-font", c.typed, c.typed + "-missing"},
                          {{c.typed, Regular(noOs2.Build())}}, options);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.report.substr(0, result.report.find("\r\n")), "File name:        " + c.shown);
-  EXPECT_EQ(result.console,
-            Banner(c.utf8) + CrLf(Join({{c.shown + ": Can't find the 'OS/2' table."},
-                                        LoadFailure(c.shown + "-missing", 2, "File not found.")})));
+  EXPECT_EQ(result.report.substr(0, result.report.find('\n')), "File name:        " + c.shown);
+  EXPECT_EQ(result.console, Lf(Join({{c.shown + ": Can't find the 'OS/2' table."},
+                                     LoadFailure(c.shown + "-missing", 2, "File not found.")})));
 }
 
 std::string LongName() {
@@ -770,7 +765,7 @@ TEST_P(ReorderingCharacter, InAFontNameIsAQuestionMarkInEveryLocale) {
     ASSERT_EQ(result.exitCode, 0) << result.console;
     const std::string middle = (!utf8 || c.shownAsQuestionMark) ? "?" : Utf8Of(c.unit);
     EXPECT_EQ(result.report.substr(0, result.report.find("Style name:")),
-              "File name:        font.ttf\r\nFont family name: a" + middle + "b\r\n")
+              "File name:        font.ttf\nFont family name: a" + middle + "b\n")
         << std::hex << static_cast<unsigned>(c.unit) << " utf8 " << utf8;
   }
 }
@@ -781,7 +776,7 @@ TEST_P(ReorderingCharacter, InAFileNameIsAQuestionMarkInAUtf8Locale) {
   auto result = RunAnyFont(StandardFont().Build(), typed);
   ASSERT_EQ(result.exitCode, 0) << result.console;
   const std::string shown = "a" + (c.shownAsQuestionMark ? "?" : Utf8Of(c.unit)) + "b.ttf";
-  EXPECT_EQ(result.report.substr(0, result.report.find("\r\n")), "File name:        " + shown);
+  EXPECT_EQ(result.report.substr(0, result.report.find('\n')), "File name:        " + shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, ReorderingCharacter,
@@ -804,9 +799,9 @@ TEST(ReorderingCharacter, InAFileNameInAnotherLocaleIsThreeCharacters) {
       "\xE2\x80\xAE"
       "fdp.ttf";
   auto result = RunFiles({"--any-font", typed}, {}, options);
-  EXPECT_EQ(result.console, Banner(false) + CrLf(LoadFailure("\xE2?\xAE"
-                                                             "fdp.ttf",
-                                                             2, "File not found.")));
+  EXPECT_EQ(result.console, Lf(LoadFailure("\xE2?\xAE"
+                                           "fdp.ttf",
+                                           2, "File not found.")));
 }
 
 // ---- several FILEs -------------------------------------------------------------------------
@@ -821,17 +816,16 @@ TEST(SeveralFiles, EachIsReportedInTurnWithItsFailuresBetween) {
                           {"fonts/b.otf", Regular(b.Build())},
                           {"c.ttf", Regular(c.Build())}});
   EXPECT_EQ(result.exitCode, 1);
-  const std::string reportA = CrLf(FaceLines(a, "fonts/a.ttf", 0, "Alpha"));
-  const std::string missing = CrLf(LoadFailure("fonts/missing.ttf", 2, "File not found."));
-  const std::string reportB = CrLf(First(FaceLines(b, "fonts/b.otf", 0, "Beta"), kWeightLine));
-  const std::string stopB = CrLf({"fonts/b.otf: Can't find the 'OS/2' table."});
-  const std::string reportC = CrLf(FaceLines(c, "c.ttf", 0, "Gamma"));
-  EXPECT_EQ(result.console, Banner() + missing + stopB);
-  EXPECT_EQ(result.report, reportA + "\r\n" + reportB + "\r\n" + reportC);
+  const std::string reportA = Lf(FaceLines(a, "fonts/a.ttf", 0, "Alpha"));
+  const std::string missing = Lf(LoadFailure("fonts/missing.ttf", 2, "File not found."));
+  const std::string reportB = Lf(First(FaceLines(b, "fonts/b.otf", 0, "Beta"), kWeightLine));
+  const std::string stopB = Lf({"fonts/b.otf: Can't find the 'OS/2' table."});
+  const std::string reportC = Lf(FaceLines(c, "c.ttf", 0, "Gamma"));
+  EXPECT_EQ(result.console, missing + stopB);
+  EXPECT_EQ(result.report, reportA + "\n" + reportB + "\n" + reportC);
   // As on one terminal: each FILE's lines before the next FILE's, and a face's failure after
   // its lines.
-  EXPECT_EQ(result.bothChannels,
-            Banner() + reportA + missing + "\r\n" + reportB + stopB + "\r\n" + reportC);
+  EXPECT_EQ(result.bothChannels, reportA + missing + "\n" + reportB + stopB + "\n" + reportC);
 }
 
 TEST(SeveralFiles, AFileThatWritesNoLineAddsNoEmptyLine) {
@@ -847,11 +841,11 @@ TEST(SeveralFiles, AFileThatWritesNoLineAddsNoEmptyLine) {
                           {"x.bin", Regular("xx")},
                           {"b.ttf", Regular(font)}});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "a.ttf")) + "\r\n" +
-                               CrLf(AnyFontReportLines(StandardFont(), "b.ttf")));
-  EXPECT_EQ(result.console, Banner() + CrLf(Join({{"noname.ttf: Can't find the 'name' table."},
-                                                  {"nohead.ttf: Can't find the 'head' table."},
-                                                  NotAFont("x.bin")})));
+  EXPECT_EQ(result.report, Lf(AnyFontReportLines(StandardFont(), "a.ttf")) + "\n" +
+                               Lf(AnyFontReportLines(StandardFont(), "b.ttf")));
+  EXPECT_EQ(result.console, Lf(Join({{"noname.ttf: Can't find the 'name' table."},
+                                     {"nohead.ttf: Can't find the 'head' table."},
+                                     NotAFont("x.bin")})));
 }
 
 struct ExitCase {
@@ -896,15 +890,15 @@ TEST(SeveralFiles, AFailedWriteStopsTheRunBeforeTheNextFile) {
   auto full = RunFiles({"--any-font", "a.ttf", "gone.ttf"},
                        {{"a.ttf", Regular(StandardFont().Build())}}, options);
   EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.console, Banner() + CrLf({"Can't write the report.  Error code: 101",
-                                           "Disk write error (the disk is full)."}));
-  EXPECT_EQ(full.report, CrLf(AnyFontReportLines(StandardFont(), "a.ttf")).substr(0, 100));
+  EXPECT_EQ(full.console, Lf({"Can't write the report.  Error code: 101",
+                              "Disk write error (the disk is full)."}));
+  EXPECT_EQ(full.report, Lf(AnyFontReportLines(StandardFont(), "a.ttf")).substr(0, 100));
 
   options.reportWriteError = EPIPE;
   auto gone = RunFiles({"--any-font", "a.ttf", "gone.ttf"},
                        {{"a.ttf", Regular(StandardFont().Build())}}, options);
   EXPECT_EQ(gone.exitCode, 0);
-  EXPECT_EQ(gone.console, Banner());
+  EXPECT_EQ(gone.console, "");
 }
 
 // ---- the same report as the classic run ----------------------------------------------------
@@ -940,19 +934,20 @@ TEST_P(SameAsClassic, ButForTheFirstLine) {
     auto any = RunAnyFont(font, "fonts/f.ttf", options);
     ASSERT_FALSE(classic.report.empty()) << classic.console;
     EXPECT_EQ(classic.exitCode, any.exitCode);
+    // The same lines, ended by LF.
     const std::string classicFirst = "File name:        FONTS/F.TTF\r\n";
-    const std::string anyFirst = "File name:        fonts/f.ttf\r\n";
+    const std::string anyFirst = "File name:        fonts/f.ttf\n";
     ASSERT_EQ(classic.report.substr(0, classicFirst.size()), classicFirst);
     ASSERT_EQ(any.report.substr(0, anyFirst.size()), anyFirst);
-    // The second form's own lines follow the classic ones.
-    const std::string classicRest = classic.report.substr(classicFirst.size());
+    // The second form's own lines follow the classic ones, ended by LF.
+    const std::string classicRest = ToLf(classic.report.substr(classicFirst.size()));
     EXPECT_EQ(any.report.substr(anyFirst.size(), classicRest.size()), classicRest);
-    // A stop's message is the classic one, led by the name.
+    // A stop's message is the classic one, led by the name; no banner comes before it.
     const std::string banner = Banner(utf8);
-    std::string expected = banner;
-    std::string rest = classic.console.substr(banner.size());
+    std::string expected;
+    std::string rest = ToLf(classic.console.substr(banner.size()));
     for (std::size_t at = 0; at < rest.size();) {
-      const std::size_t end = rest.find("\r\n", at) + 2;
+      const std::size_t end = rest.find('\n', at) + 1;
       expected += "fonts/f.ttf: " + rest.substr(at, end - at);
       at = end;
     }
@@ -986,8 +981,8 @@ TEST(SameAsClassic, AFontTheClassicLoadRefusesIsReported) {
                                               "The Macintosh encoding subtable is missing."}));
   auto any = RunAnyFont(font.Build());
   EXPECT_EQ(any.exitCode, 0);
-  EXPECT_EQ(any.console, Banner());
-  EXPECT_EQ(any.report, CrLf(AnyFontReportLines(font, "font.ttf")));
+  EXPECT_EQ(any.console, "");
+  EXPECT_EQ(any.report, Lf(AnyFontReportLines(font, "font.ttf")));
 }
 
 // ---- files that are not regular ------------------------------------------------------------
@@ -1003,13 +998,13 @@ TEST(Stream, IsReadToItsEnd) {
   auto result =
       RunFiles({"--any-font", "/dev/stdin"}, {{"/dev/stdin", Stream(StandardFont().Build())}});
   EXPECT_EQ(result.exitCode, 0) << result.console;
-  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "/dev/stdin")));
+  EXPECT_EQ(result.report, Lf(AnyFontReportLines(StandardFont(), "/dev/stdin")));
 }
 
 TEST(Stream, Of64MiBIsReadAndOneByteMoreIsTooLarge) {
   auto atLimit = RunFiles({"--any-font", "pipe"}, {{"pipe", Stream(FontPaddedTo(64 * kMiB))}});
   EXPECT_EQ(atLimit.exitCode, 0) << atLimit.console;
-  EXPECT_EQ(atLimit.report, CrLf(AnyFontReportLines(StandardFont(), "pipe")));
+  EXPECT_EQ(atLimit.report, Lf(AnyFontReportLines(StandardFont(), "pipe")));
   EXPECT_EQ(atLimit.bytesDelivered, 64u * kMiB);
 
   auto over =
@@ -1017,7 +1012,7 @@ TEST(Stream, Of64MiBIsReadAndOneByteMoreIsTooLarge) {
   EXPECT_EQ(over.exitCode, 1);
   const std::vector<std::string> tooLarge =
       LoadFailure("pipe", 10002, "The file is too large for FONTSKIM to process.");
-  EXPECT_EQ(over.console, Banner() + CrLf(Join({tooLarge, tooLarge})));
+  EXPECT_EQ(over.console, Lf(Join({tooLarge, tooLarge})));
   EXPECT_EQ(over.report, "");
 }
 
@@ -1037,8 +1032,7 @@ TEST(Stream, WhoseSpoolTheHostRefusesIsTooLarge) {
       RunFiles({"--any-font", "pipe"}, {{"pipe", Stream(StandardFont().Build())}}, options);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.console,
-            Banner() +
-                CrLf(LoadFailure("pipe", 10002, "The file is too large for FONTSKIM to process.")));
+            Lf(LoadFailure("pipe", 10002, "The file is too large for FONTSKIM to process.")));
 }
 
 TEST(Stream, ThatFailsToReadGivesItsErrorNumber) {
@@ -1047,8 +1041,8 @@ TEST(Stream, ThatFailsToReadGivesItsErrorNumber) {
   auto result = RunFiles({"--any-font", "pipe", "ok.ttf"},
                          {{"pipe", pipe}, {"ok.ttf", Regular(StandardFont().Build())}});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.console, Banner() + CrLf(LoadFailure("pipe", 154, "")));
-  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "ok.ttf")));
+  EXPECT_EQ(result.console, Lf(LoadFailure("pipe", 154, "")));
+  EXPECT_EQ(result.report, Lf(AnyFontReportLines(StandardFont(), "ok.ttf")));
 }
 
 // ---- large regular files -------------------------------------------------------------------
@@ -1062,7 +1056,7 @@ TEST(LargeFile, OnlyWhatIsShownIsRead) {
     EXPECT_LT(result.bytesDelivered, 256u * 1024) << option;
   }
   auto report = RunFiles({"--any-font", "big.ttf"}, {{"big.ttf", Regular(font)}});
-  EXPECT_EQ(report.report, CrLf(AnyFontReportLines(StandardFont(), "big.ttf")));
+  EXPECT_EQ(report.report, Lf(AnyFontReportLines(StandardFont(), "big.ttf")));
 }
 
 TEST(LargeFile, TablesFarApartAreEachReadWhereTheyLie) {
@@ -1081,7 +1075,7 @@ TEST(LargeFile, TablesFarApartAreEachReadWhereTheyLie) {
     EXPECT_LT(result.bytesDelivered, 256u * 1024) << option;
   }
   auto report = RunFiles({"--any-font", "far.ttf"}, {{"far.ttf", Regular(built)}});
-  EXPECT_EQ(report.report, CrLf(AnyFontReportLines(font, "far.ttf")));
+  EXPECT_EQ(report.report, Lf(AnyFontReportLines(font, "far.ttf")));
 }
 
 // A file that delivers less than its size said was cut while it was read.
@@ -1099,11 +1093,10 @@ TEST(LargeFile, ThatDeliversLessThanItsSizeGives100) {
   auto result = RunFiles({"--any-font", "cut.ttf", "ok.ttf"},
                          {{"cut.ttf", file}, {"ok.ttf", Regular(StandardFont().Build())}});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.report, CrLf(AnyFontReportLines(StandardFont(), "ok.ttf")));
-  EXPECT_EQ(
-      result.console,
-      Banner() + CrLf(LoadFailure("cut.ttf", 100,
-                                  "Disk read error (attempt to read past the end of the file).")));
+  EXPECT_EQ(result.report, Lf(AnyFontReportLines(StandardFont(), "ok.ttf")));
+  EXPECT_EQ(result.console,
+            Lf(LoadFailure("cut.ttf", 100,
+                           "Disk read error (attempt to read past the end of the file).")));
 }
 
 }  // namespace

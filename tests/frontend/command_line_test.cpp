@@ -23,9 +23,11 @@ const std::string kUsage = CrLf(
 
 // --help: the usage text, an empty line, and the options that read every font.
 const std::string kHelp =
-    kUsage + CrLf({"", "Usage: fontskim FILE", "       fontskim [--any-font] [--json] [--] FILE...",
-                   "  --any-font  report any TrueType or OpenType font, collection or large file",
-                   "  --json      write each font face as one line of JSON on standard output"});
+    kUsage + CrLf({"", "Usage: fontskim FILE",
+                   "       fontskim [--any-font] [--json] [--check] [--] FILE...",
+                   "  --any-font  report any TrueType, OpenType or web font, collection or folder",
+                   "  --json      write each font face as one line of JSON on standard output",
+                   "  --check     also say where style bits, weight, names and angle disagree"});
 
 const std::string kFileNotFound = CrLf({"Can't load the font.  Error code: 2", "File not found."});
 

@@ -512,8 +512,8 @@ TEST(JsonRun, AFailedWriteIsReportedOnTheConsoleAndAReaderGoneIsNot) {
   auto full =
       RunFiles({"--json", "a.ttf", "a.ttf"}, {{"a.ttf", Regular(StandardFont().Build())}}, options);
   EXPECT_EQ(full.exitCode, 1);
-  EXPECT_EQ(full.console, CrLf({"Can't write the report.  Error code: 101",
-                                "Disk write error (the disk is full)."}));
+  EXPECT_EQ(full.console, Lf({"Can't write the report.  Error code: 101",
+                              "Disk write error (the disk is full)."}));
   EXPECT_EQ(full.report, StandardLine("a.ttf").substr(0, 10));
 
   options.reportWriteError = EPIPE;

@@ -84,8 +84,8 @@ TEST(WebFontRun, ACollectionsFaceThatIsNotAFontsFailsAlone) {
       RunFiles({"--any-font", "c.woff2"}, {{"c.woff2", Regular(Woff2(ThreeFaces()))}});
   EXPECT_EQ(result.exitCode, 1);
   const std::string failure =
-      CrLf({"c.woff2 (face 3 of 3): Can't load the font.  Error code: 10005",
-            "c.woff2 (face 3 of 3): The file doesn't contain a TrueType font."});
+      Lf({"c.woff2 (face 3 of 3): Can't load the font.  Error code: 10005",
+          "c.woff2 (face 3 of 3): The file doesn't contain a TrueType font."});
   EXPECT_EQ(result.console.substr(result.console.size() - failure.size()), failure);
 }
 

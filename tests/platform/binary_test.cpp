@@ -152,9 +152,10 @@ TEST(FontskimBinary, HelpAndVersionAnswerOnStandardOutput) {
       {"--help",
        kUsage + "\r\n"
                 "Usage: fontskim FILE\r\n"
-                "       fontskim [--any-font] [--json] [--] FILE...\r\n"
-                "  --any-font  report any TrueType or OpenType font, collection or large file\r\n"
-                "  --json      write each font face as one line of JSON on standard output\r\n"},
+                "       fontskim [--any-font] [--json] [--check] [--] FILE...\r\n"
+                "  --any-font  report any TrueType, OpenType or web font, collection or folder\r\n"
+                "  --json      write each font face as one line of JSON on standard output\r\n"
+                "  --check     also say where style bits, weight, names and angle disagree\r\n"},
       {"--version", "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n"}};
   for (const auto& [option, answer] : cases) {
     ChildResult run = RunBinary({option});
@@ -402,6 +403,77 @@ TEST_F(Shell, AFileReceivesTheWholeReport) {
   const std::string last = "[00000350] \x27post\x27 table \x27isFixedPitch\x27: false\r\n";
   ASSERT_GE(run.out.size(), last.size());
   EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
+}
+
+// "-" is standard input read as a pipe, whatever it is; a second "-" finds it at its end.
+TEST_F(Shell, DashIsStandardInput) {
+  const std::string notAFont =
+      "-: Can\x27t load the font.  Error code: 10005\n-: The file doesn\x27t contain a TrueType "
+      "font.\n";
+  struct Case {
+    const char* script;
+    int exitCode;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"\"$FONTSKIM\" --any-font - <sample.ttf >out", 0, ""},
+      {"cat sample.ttf | \"$FONTSKIM\" --any-font - >out", 0, ""},
+      {"\"$FONTSKIM\" --any-font - - <sample.ttf >out", 1, notAFont.c_str()},
+      {"\"$FONTSKIM\" --any-font - <&- >out", 1, "-: Can\x27t load the font.  Error code: 162\n"},
+  };
+  for (const Case& c : cases) {
+    ChildResult run = Run(c.script);
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.err);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(run.out.substr(0, 20), "File name:        -\n");
+    }
+  }
+  // A file of that name is "./-".
+  ChildResult named = Run("cp sample.ttf ./- && \"$FONTSKIM\" --any-font ./- </dev/null >out");
+  EXPECT_EQ(named.exitCode, 0);
+  EXPECT_EQ(named.out.substr(0, 22), "File name:        ./-\n");
+}
+
+// A directory: its regular files in byte order, depth first; links, pipes and files that are no
+// font passed over without a line, nothing waited on and nothing followed in a loop.
+TEST_F(Shell, ADirectoryIsReadAsTheFilesUnderIt) {
+  ChildResult run =
+      Run("mkdir -p d/sub/deeper d/empty && cp sample.ttf d/b.ttf && cp sample.ttf d/B.ttf && "
+          "cp sample.ttf d/sub/deeper/x.ttf && cp sample.ttf d/t.ttf && echo notes >d/notes.txt && "
+          "ln -s b.ttf d/link.ttf && ln -s ../d d/sub/up && ln -s loop d/loop && mkfifo d/fifo && "
+          "\"$FONTSKIM\" --any-font d/ | grep \"^File name\" >out");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "File name:        d/B.ttf\nFile name:        d/b.ttf\n"
+            "File name:        d/sub/deeper/x.ttf\nFile name:        d/t.ttf\n");
+  // Named as FILEs, a link is followed, and a loop of links is a path that is not found.
+  ChildResult named =
+      Run("mkdir e && cp sample.ttf e/a.ttf && ln -s e alias && ln -s loop loop && "
+          "\"$FONTSKIM\" --json alias loop | cut -c1-28 >out; exit ${PIPESTATUS[0]}");
+  EXPECT_EQ(named.exitCode, 1);
+  EXPECT_EQ(named.out, "{\"file\":\"alias/a.ttf\",\"index\n{\"file\":\"loop\",\"error\":{\"cod\n");
+}
+
+// No crash and no hang on a large tree, or one deeper than any path the host opens: the
+// directory that cannot be reached gives its error, and the run goes on.
+TEST_F(Shell, ALargeOrDeepTreeIsWalkedToItsEnd) {
+  ChildResult large = Run(
+      "mkdir big && for d in $(seq 100); do mkdir big/$d && (cd big/$d && seq 1000 | xargs touch); "
+      "done && cp sample.ttf big/50/font.ttf && "
+      "\"$FONTSKIM\" --any-font big | grep \"^File name\" >out");
+  EXPECT_EQ(large.exitCode, 0);
+  EXPECT_EQ(large.err, "");
+  EXPECT_EQ(large.out, "File name:        big/50/font.ttf\n");
+  ChildResult deep =
+      Run("mkdir deep && (cd deep && for i in $(seq 500); do mkdir dddddddddd && cd dddddddddd || "
+          "exit; done) && \"$FONTSKIM\" --any-font deep >out");
+  EXPECT_EQ(deep.exitCode, 1);
+  EXPECT_NE(deep.err.find("dddddddddd: Can\x27t load the font.  Error code: 3\n"),
+            std::string::npos)
+      << deep.err.substr(0, 200);
 }
 
 }  // namespace

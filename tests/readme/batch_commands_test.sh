@@ -117,11 +117,12 @@ declare -A stopped=(
   [fonts/j/text.ttf]="The file doesn't contain a TrueType font."
   [fonts/j/missing.ttf]="File not found."
   [fonts/j/BadFace.ttc]="Can't find the 'post' table.")
+# Passed over, without a line, when the folder is read whole: no font's first bytes, or a link.
+passed_over=(fonts/g/empty.ttf fonts/j/text.ttf fonts/j/missing.ttf)
 expected_counts="5 report
 2 doesn't appear to contain a TrueType font.
 1 Error code: 10007
-4 Error code: 10005
-1 Error code: 2
+2 Error code: 10005
 1 Can't find the 'post' table.
 1 The 'post' table runs past the end of the file."
 
@@ -148,15 +149,22 @@ else
   echo "fontTools cannot build a CFF font: the folder has none"
 fi
 every_font=("${reported[@]}" "${!stopped[@]}")
+# The files the JSON command reads: every one but those the folder's reading passes over.
+read_fonts=()
+for font in "${every_font[@]}"; do
+  [[ " ${passed_over[*]} " == *" $font "* ]] || read_fonts+=("$font")
+done
 
 # Every face of every font in fonts.jsonl, as fontskim --json writes it for that file alone, and
 # nothing else; the fonts whose reading stopped named with their message.
 output=$(bash -c "$json_command" 2>&1)
-expected_output=$(for font in "${!stopped[@]}"; do echo "$font: ${stopped[$font]}"; done)
+expected_output=$(for font in "${!stopped[@]}"; do
+  [[ " ${passed_over[*]} " == *" $font "* ]] || echo "$font: ${stopped[$font]}"
+done)
 if [[ $(LC_ALL=C sort <<<"$output") != "$(LC_ALL=C sort <<<"$expected_output")" ]]; then
   Fail "the JSON command gives"$'\n'"$output"$'\n'"instead of"$'\n'"$expected_output"
 fi
-expected_json=$(for font in "${every_font[@]}"; do fontskim --json -- "$font"; done)
+expected_json=$(for font in "${read_fonts[@]}"; do fontskim --json -- "$font"; done)
 if [[ $(LC_ALL=C sort fonts.jsonl) != "$(LC_ALL=C sort <<<"$expected_json")" ]]; then
   Fail "fonts.jsonl holds"$'\n'"$(cat fonts.jsonl)"$'\n'"instead of"$'\n'"$expected_json"
 fi
@@ -167,7 +175,7 @@ counts=$(bash -c "$count_command" 2>&1 | sed 's/^ *//' | LC_ALL=C sort)
 if [[ $counts != "$(LC_ALL=C sort <<<"$expected_counts")" ]]; then
   Fail "the count command gives"$'\n'"$counts"$'\n'"instead of"$'\n'"$expected_counts"
 fi
-classic_counts=$(for font in "${every_font[@]}"; do
+classic_counts=$(for font in "${read_fonts[@]}"; do
   if err=$(fontskim "$font" 2>&1 >/dev/null); then echo report
   else printf '%s\n' "$err" | tr -d '\r' | sed -n "5{s/^Can.t load the font\.  //
       s/^.* \(doesn.t appear to contain a TrueType font\.\)\$/\1/;p;}"

@@ -95,6 +95,41 @@ TEST(SafeText, CharactersAsTheFontsNamesGiveThem) {
   }
 }
 
+// A name shown whole but for what passes its last byte: it ends before the first character that
+// does not fit, and nothing after that one is shown, even a character that would fit.
+TEST(PlainText, EndsAtTheFirstCharacterThatDoesNotFit) {
+  constexpr std::size_t kMost = PlainText::kMaxBytes;
+  const std::string euro = "\xE2\x82\xAC";
+  struct CutCase {
+    const char* what;
+    std::string bytes;
+    std::string shown;
+  };
+  const CutCase cases[] = {
+      {"three bytes with two left", std::string(kMost - 2, 'a') + euro + "xyz",
+       std::string(kMost - 2, 'a')},
+      {"three bytes with three left", std::string(kMost - 3, 'a') + euro + "xyz",
+       std::string(kMost - 3, 'a') + euro},
+      {"a \"?\" for a byte of no sequence fits where a character does not",
+       std::string(kMost - 1, 'a') + "\xFF" + "xyz", std::string(kMost - 1, 'a') + "?"},
+      {"ASCII to the last byte", std::string(kMost + 5, 'a'), std::string(kMost, 'a')},
+  };
+  for (const CutCase& c : cases) {
+    PlainText text;
+    text.AppendBytes(c.bytes, true);
+    EXPECT_EQ(text.view(), c.shown) << c.what;
+    // Appended in two pieces, the second from just before the cut, it ends at the same place.
+    PlainText inTwo;
+    inTwo.AppendBytes(c.bytes.substr(0, kMost - 3), true);
+    inTwo.AppendBytes(c.bytes.substr(kMost - 3), true);
+    EXPECT_EQ(inTwo.view(), c.shown) << c.what << ", in two appends";
+    // Cleared, it takes text again.
+    text.Clear();
+    text.AppendBytes("x", true);
+    EXPECT_EQ(text.view(), "x") << c.what;
+  }
+}
+
 TEST(SafeText, UpperCasesOnlyAToZ) {
   SafeText text;
   text.AppendBytes("az@[`{\xC3\xA9z", true);

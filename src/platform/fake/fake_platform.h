@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +13,24 @@
 
 namespace fontskim::platform {
 
+// What an entry of the in-memory file system is. A link's bytes are the path it points to.
+enum class FakeKind : std::uint8_t { kRegular, kDirectory, kSymbolicLink, kFifo };
+
+// Bytes that lie far into a sparse file.
+struct FakeExtent {
+  std::uint64_t offset;
+  std::string bytes;
+};
+
 // A file of the in-memory file system; each error, when set, is what that operation reports.
+// A directory's entries are the files whose names are its own, "/" and one name more; its
+// openError is what opening it for listing reports, its readError what the listing then does.
 struct FakeFile {
   std::string bytes;
+  FakeKind kind = FakeKind::kRegular;
+  // Set: a sparse file of this size, its bytes, then the extents, and zeros everywhere else.
+  std::optional<std::uint64_t> sparseSize;
+  std::vector<FakeExtent> extents;
   bool stream = false;                       // a pipe or a device: no size, read to its end
   std::optional<std::int64_t> reportedSize;  // a size that differs from what a read delivers
   LoadStatus openError = 0;
@@ -26,6 +42,9 @@ struct FakeFile {
 
 struct FakeOptions {
   std::vector<std::string> arguments;
+  // What standard input holds; a read error, when set, is what reading it reports.
+  std::string standardInput;
+  LoadStatus standardInputError = 0;
   bool localeIsUtf8 = true;
   bool reportIsTerminal = false;
   // Bytes that reach ReportOut's destination before its writes fail with the host error
@@ -111,6 +130,15 @@ class FakePlatform final : public ArenaPlatform {
                           LoadStatus& ioError) override;
   void CloseFile(FileHandle file, LoadStatus& ioError) override;
 
+  FileHandle OpenStandardInput(LoadStatus& ioError) override;
+  FileHandle OpenEntry(std::string_view path, LoadStatus& ioError) override;
+  DirectoryHandle OpenDirectory(std::string_view path, bool followLink,
+                                LoadStatus& ioError) override;
+  bool NextEntry(DirectoryHandle directory, std::string_view& name, EntryKind& kind,
+                 LoadStatus& ioError) override;
+  void CloseDirectory(DirectoryHandle directory) override;
+  int openDirectories() const { return openDirectories_; }
+
   void* ObtainBuffer(std::size_t size) override;
   void ReturnBuffer(void* buffer, std::size_t size) override;
 
@@ -118,12 +146,32 @@ class FakePlatform final : public ArenaPlatform {
   struct OpenFileState {
     const FakeFile* file;
     std::size_t position;
+    bool standardInput = false;
   };
+  // A listing: the entries' names, given out in the reverse of their byte order, so that a
+  // caller that needs an order makes it.
+  struct Listing {
+    std::vector<std::pair<std::string, EntryKind>> entries;
+    std::size_t next = 0;
+    LoadStatus error = 0;
+  };
+
+  // The entry path names, the links on its way followed and its own when follow says so, and,
+  // when asked, the name it is held under; nullptr, with ioError set, when there is none.
+  const FakeFile* Find(std::string_view path, bool follow, LoadStatus& ioError,
+                       std::string* resolved = nullptr) const;
+  FileHandle OpenHandle(const FakeFile& file, bool standardInput);
+  std::uint32_t ReadSparse(const FakeFile& f, std::uint64_t offset, unsigned char* into,
+                           std::uint32_t count);
 
   FakeOptions options_;
   std::map<std::string, FakeFile, std::less<>> files_;
   std::vector<OpenFileState> handles_;
   int openFiles_ = 0;
+  FakeFile standardInput_;
+  std::size_t standardInputPosition_ = 0;
+  std::vector<std::unique_ptr<Listing>> listings_;
+  int openDirectories_ = 0;
   std::uint64_t bytesDelivered_ = 0;
   std::string console_;
   std::string report_;
