@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 
+#include "frontend/load_font.h"
 #include "frontend/messages.h"
 #include "frontend/stop.h"
 #include "frontend/texts.h"
@@ -15,63 +16,15 @@
 #include "text/decimal_text.h"
 #include "truetype/face.h"
 #include "truetype/load_status.h"
-#include "truetype/open_font.h"
 
 namespace fontskim::frontend {
 namespace {
 
 using truetype::Classification;
 
-// A file that is not regular has no size: it is read to its end, and one byte more than this
-// is a file too large.
+// A file that is not regular has no size: it is read to its end, and more than this is a file
+// too large.
 constexpr std::uint32_t kMostStreamBytes = std::uint32_t{64} * 1024 * 1024;
-
-// A pipe's bytes in working memory that doubles as they arrive: a small font through a pipe holds
-// what it brings, not the most a pipe may bring, so it is read under an address-space limit too.
-class Spool {
- public:
-  explicit Spool(platform::Platform& platform) : platform_(platform) {}
-  ~Spool() { GiveBack(); }
-  Spool(const Spool&) = delete;
-  Spool& operator=(const Spool&) = delete;
-
-  // Reads the file to its end or to limit bytes; false when the host refuses the memory.
-  bool ReadToEnd(platform::FileHandle file, std::uint32_t limit, LoadStatus& status) {
-    std::uint32_t capacity = std::min(kFirstBytes, limit);
-    while (Grow(capacity)) {
-      const std::span<unsigned char> rest = std::span(data_, capacity).subspan(length_);
-      length_ +=
-          platform_.ReadToEnd(file, rest.data(), static_cast<std::uint32_t>(rest.size()), status);
-      if (status != kLoaded || length_ < capacity || capacity == limit) return true;
-      capacity = capacity > limit / 2 ? limit : 2 * capacity;
-    }
-    return false;
-  }
-  std::span<const unsigned char> bytes() const { return {data_, length_}; }
-
- private:
-  static constexpr std::uint32_t kFirstBytes = std::uint32_t{64} * 1024;
-
-  // Moves the bytes held into a buffer of capacity bytes.
-  bool Grow(std::uint32_t capacity) {
-    auto* larger = static_cast<unsigned char*>(platform_.ObtainBuffer(capacity));
-    if (larger == nullptr) return false;
-    std::copy_n(data_, length_, larger);
-    GiveBack();
-    data_ = larger;
-    capacity_ = capacity;
-    return true;
-  }
-  void GiveBack() {
-    if (data_ != nullptr) platform_.ReturnBuffer(data_, capacity_);
-    data_ = nullptr;
-  }
-
-  platform::Platform& platform_;
-  unsigned char* data_ = nullptr;
-  std::uint32_t capacity_ = 0;
-  std::uint32_t length_ = 0;
-};
 
 // What leads a failure's Console lines: the name shown, and the face in a collection.
 struct Source {
@@ -146,27 +99,25 @@ class FileRun {
       image::FileBytes bytes = image::FileBytes::InPlace(
           platform_, handle, static_cast<std::uint64_t>(size), program_.file.frame);
       return RunFaces(bytes, [&] {
-        return truetype::OpenFontFile(program_.file.font, program_.file.image, platform_, handle);
+        return ClassicAnswerOfFile(platform_, file_, program_.file.frame);
       });
     }
     // A pipe can be read only once: its bytes serve both readings.
-    Spool spool(platform_);
-    if (!spool.ReadToEnd(handle, kMostStreamBytes + 1, status)) return FileFailed(kImageTooLarge);
-    if (status != kLoaded) return FileFailed(status);
+    image::Spool spool(platform_);
+    if (status = spool.ReadToEnd(handle, kMostStreamBytes); status != kLoaded) {
+      return FileFailed(status);
+    }
     const std::span<const unsigned char> held = spool.bytes();
-    if (held.size() > kMostStreamBytes) return FileFailed(kImageTooLarge);
     image::FileBytes bytes = image::FileBytes::InMemory(held);
-    return RunFaces(bytes, [&] {
-      return truetype::OpenFontBytes(program_.file.font, program_.file.image, platform_, held);
-    });
+    return RunFaces(bytes, [&] { return ClassicAnswerOfBytes(platform_, held); });
   }
 
-  template <class ClassicLoad>
-  bool RunFaces(image::FileBytes& bytes, ClassicLoad classicLoad) {
+  template <class AnswerClassic>
+  bool RunFaces(image::FileBytes& bytes, AnswerClassic classicAnswer) {
     const truetype::FileFaces faces = truetype::ReadFileFaces(bytes);
     if (bytes.error() != kLoaded) return FileFailed(bytes.error());
     if (faces.count == 0) return FileFailed(kNotTrueType);
-    if (json_) classic_ = Classic(classicLoad());
+    if (json_) classic_ = classicAnswer();
 
     bool whole = true;
     for (std::uint64_t index = 0; index < faces.count; ++index) {
@@ -224,17 +175,6 @@ class FileRun {
     return face;
   }
 
-  // What the classic run answers for the same bytes: its load, then its TrueType check. The font
-  // it opened is given back at once.
-  report::ClassicAnswer Classic(LoadStatus status) {
-    truetype::Font& font = program_.file.font;
-    if (status != kLoaded) return {status, LoadStatusMessage(status)};
-    const bool trueType = font.windowTags.cmap && font.windowTags.glyf;
-    truetype::CloseFont(font, program_.file.image, platform_);
-    if (!trueType) return {kLoaded, "doesn't appear to contain a TrueType font."};
-    return {kLoaded, {}};
-  }
-
   bool FileFailed(LoadStatus status) {
     if (json_) {
       report::JsonFace face;
@@ -266,9 +206,6 @@ int RunAnyFont(Program& program, const CommandLine& line) {
   bool allWhole = true;
   bool earlierLines = false;
   for (int n = line.firstFile; n < line.firstFile + line.files; ++n) {
-    // Nothing of one file's reading reaches another's.
-    program.file.image = image::FontImage{};
-    program.file.font = truetype::Font{};
     allWhole = FileRun(program, line, platform.Argument(n), earlierLines).Run() && allWhole;
     platform.FlushReport();
     // A failed write, or a reader gone: nothing more would reach it.

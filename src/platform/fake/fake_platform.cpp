@@ -8,9 +8,7 @@
 
 namespace fontskim::platform {
 
-FakePlatform::FakePlatform(FakeOptions options)
-    : ArenaPlatform(options.heapAllowance, options.heapGap, options.heap),
-      options_(std::move(options)) {}
+FakePlatform::FakePlatform(FakeOptions options) : options_(std::move(options)) {}
 
 WriteStep FakeReportSink::WriteSome(std::string_view text) {
   if (writes_++ == options_.zeroProgressWrite) return {0, 0};
@@ -105,6 +103,15 @@ void* FakePlatform::ObtainBuffer(std::size_t size) {
   bufferBytes_ += size;
   peakBufferBytes_ = std::max(peakBufferBytes_, bufferBytes_);
   return buffer;
+}
+
+void* FakePlatform::GrowBuffer(void* buffer, std::size_t oldSize, std::size_t size) {
+  if (bufferRequests_++ == options_.refusedBuffer) return nullptr;
+  void* grown = std::realloc(buffer, size);
+  if (grown == nullptr) return nullptr;
+  bufferBytes_ += size - oldSize;
+  peakBufferBytes_ = std::max(peakBufferBytes_, bufferBytes_);
+  return grown;
 }
 
 void FakePlatform::ReturnBuffer(void* buffer, std::size_t size) {
