@@ -223,52 +223,25 @@ TEST(LoadFailure, ObligatoryTableMissingShowsItsFiveDigitCode) {
   EXPECT_EQ(result.report, "");
 }
 
-// Working memory comes from the host outside the heap's budget: a pipe's spool, the character
-// map's bounds and stretches, the places of the glyph names. A refusal is a status, never an
-// abort.
+// Working memory holds the file's bytes alone: the image of a sized file, a pipe's spool. A
+// refusal is a file too large, never an abort; the internal tables ask for nothing.
 TEST(LoadFailure, WorkingMemoryTheHostRefusesIsAStatus) {
-  FontBuilder outOfOrder = StandardFont();
-  outOfOrder.Set(
-      "cmap",
-      CmapTable({{1, 0, Format0Subtable()},
-                 {3, 1, Format4Subtable({{0x61, 0x62}, {0x41, 0x42}, {0xFFFF, 0xFFFF, 1}})}}));
-  FontBuilder ownNames = StandardFont();
-  ownNames.Set("post", PostTable({.format = 0x00020000}, {0, 258}, {"a"}));
-  struct Case {
-    const char* what;
-    std::string font;
-    bool stream;
-    std::size_t refused;  // which request for working memory, from 0
-    std::string afterBanner;
-  };
-  const Case cases[] = {
-      {"a pipe's spool", StandardFont().Build(), true, 0,
-       CrLf({"Can't load the font.  Error code: 10002", kTooLarge})},
-      {"the character map's bounds", outOfOrder.Build(), false, 0,
-       CrLf({"Can't load the font.  Error code: 10012", kNoMemory})},
-      {"the character map's bounds, after a pipe's spool", outOfOrder.Build(), true, 1,
-       CrLf({"Can't load the font.  Error code: 10012", kNoMemory})},
-      {"the glyph names' places, after the character map's two", ownNames.Build(), false, 2,
-       CrLf({"Can't load the font.  Error code: 10013", kNoMemory})},
-  };
-  for (const Case& c : cases) {
+  for (const bool stream : {false, true}) {
     platform::FakeOptions options;
     options.arguments = {"font.ttf"};
-    options.refusedBuffer = c.refused;
+    options.refusedBuffer = 0;
     platform::FakePlatform fake(options);
     FakeFile file;
-    file.bytes = c.font;
-    file.stream = c.stream;
+    file.bytes = StandardFont().Build();
+    file.stream = stream;
     fake.AddFile("font.ttf", file);
     const auto run = frontend::RunInProcess(fake);
-    EXPECT_EQ(run.exitCode, 1) << c.what;
-    EXPECT_EQ(run.console, Banner() + c.afterBanner) << c.what;
-    EXPECT_EQ(fake.bufferBytes(), 0u) << c.what;
-    EXPECT_EQ(fake.heap().LargestBlock(), platform::kHeapAllowance) << c.what;
+    EXPECT_EQ(run.exitCode, 1) << stream;
+    EXPECT_EQ(run.console,
+              Banner() + CrLf({"Can't load the font.  Error code: 10002", kTooLarge}))
+        << stream;
+    EXPECT_EQ(fake.bufferBytes(), 0u) << stream;
   }
-  // Given the memory, both fonts load.
-  EXPECT_EQ(RunFontskimOn(outOfOrder.Build()).exitCode, 0);
-  EXPECT_EQ(RunFontskimOn(ownNames.Build()).exitCode, 0);
 }
 
 // ---- the TrueType check --------------------------------------------------------------------

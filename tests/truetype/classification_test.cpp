@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/file_bytes.h"
+#include "truetype/face.h"
 #include "truetype/font_under_test.h"
 
 namespace fontskim::testing {
@@ -17,9 +18,8 @@ using truetype::Step;
 
 Classification Read(const OpenedFont& open) {
   Classification c;
-  image::FileBytes bytes = image::FileBytes::InMemory(
-      image::RestOfImage(open.image, image::ImageAddress(open.image, 0)));
-  truetype::ReadClassification(bytes, truetype::FaceTablesOf(open.font), c);
+  image::FileBytes bytes = image::FileBytes::InMemory(open.image.bytes());
+  truetype::ReadClassification(bytes, truetype::ReadFaceTables(bytes, 0), c);
   return c;
 }
 
