@@ -244,6 +244,99 @@ TEST(LoadFailure, WorkingMemoryTheHostRefusesIsAStatus) {
   }
 }
 
+// ---- the classic answer under --json ---------------------------------------------------------
+
+// What a classic run's Console says of its load and TrueType check, as the JSON "classic" member
+// would say it.
+std::string ClassicAsJson(const frontend::RunResult& run) {
+  const std::string after = run.console.substr(Banner().size());
+  const std::string error = "Can't load the font.  Error code: ";
+  if (after.starts_with(error)) {
+    const std::size_t end = after.find("\r\n");
+    const std::string code = after.substr(error.size(), end - error.size());
+    const std::string message = after.substr(end + 2, after.size() - end - 4);
+    return message.empty() ? R"({"code":)" + code + "}"
+                           : R"({"code":)" + code + R"(,"message":")" + message + R"("})";
+  }
+  if (after.find(" doesn't appear to contain a TrueType font.") != std::string::npos) {
+    return R"({"code":0,"message":"doesn't appear to contain a TrueType font."})";
+  }
+  return R"({"code":0})";
+}
+
+std::string ClassicMember(const std::string& jsonLine) {
+  const std::string key = R"("classic":)";
+  const std::size_t at = jsonLine.find(key);
+  if (at == std::string::npos) return "(none)";
+  return jsonLine.substr(at + key.size(), jsonLine.find('}', at) + 1 - at - key.size());
+}
+
+// Under --json the classic checks read the file where it lies, yet answer what the classic run
+// answers, each of its I/O failures included: a failed close as much as a failed rewind.
+TEST(ClassicAnswer, IsTheClassicRunsAnswerForEveryFault) {
+  struct Case {
+    const char* what;
+    FakeFile file;
+    std::uint64_t allowance = platform::kMemoryAllowance;
+  };
+  auto with = [](auto field, LoadStatus error, std::string bytes = StandardFont().Build()) {
+    FakeFile file;
+    file.bytes = std::move(bytes);
+    file.*field = error;
+    return file;
+  };
+  FakeFile shorter;
+  shorter.bytes = StandardFont().Build();
+  shorter.reportedSize = static_cast<std::int64_t>(shorter.bytes.size()) + 1;
+  FakeFile whole;
+  whole.bytes = StandardFont().Build();
+  FakeFile lateGlyf;
+  FontBuilder late = StandardFont();
+  for (int i = 0; i < 20; ++i) late.Add("f" + std::to_string(100 + i), "xxxx");
+  lateGlyf.bytes = late.Remove("glyf").Set("glyf", "xxxx").Build();
+  FakeFile notAFontCloseError = with(&FakeFile::closeError, 5, "text, not a font");
+  const std::vector<Case> cases = {
+      {"a whole font", whole},
+      {"a failed close", with(&FakeFile::closeError, 5)},
+      {"a failed close without a message", with(&FakeFile::closeError, 154)},
+      {"a failed close of a font that is refused", with(&FakeFile::closeError, 6,
+                                                        StandardFont().Remove("hhea").Remove("hmtx").Build())},
+      {"a failed rewind", with(&FakeFile::rewindError, 103)},
+      {"a failed rewind, then a failed close", [&] {
+         FakeFile file = with(&FakeFile::rewindError, 103);
+         file.closeError = 5;
+         return file;
+       }()},
+      {"a file shorter than its size", shorter},
+      {"the TrueType check", lateGlyf},
+      {"a failed close of what is no font", notAFontCloseError},
+      {"the image at the allowance", whole, whole.bytes.size() + 4 * 95 + 4 * kStandardNumGlyphs},
+      {"the glyph names one entry over", whole,
+       whole.bytes.size() + 4 * 95 + 4 * kStandardNumGlyphs - 4},
+      {"the image over the allowance", whole, whole.bytes.size() - 1},
+  };
+  for (const Case& c : cases) {
+    FakeOptions classic;
+    classic.arguments = {"font.ttf"};
+    classic.memoryAllowance = c.allowance;
+    FakePlatform classicRun(classic);
+    classicRun.AddFile("font.ttf", c.file);
+    const std::string expected = ClassicAsJson(frontend::RunInProcess(classicRun));
+
+    FakeOptions json = classic;
+    json.arguments = {"--json", "font.ttf"};
+    FakePlatform jsonRun(json);
+    jsonRun.AddFile("font.ttf", c.file);
+    const auto run = frontend::RunInProcess(jsonRun);
+    if (c.file.bytes.starts_with("text")) {
+      EXPECT_EQ(ClassicMember(run.report), "(none)") << c.what;
+      continue;
+    }
+    EXPECT_EQ(ClassicMember(run.report), expected) << c.what;
+    EXPECT_EQ(jsonRun.openFiles(), 0) << c.what;
+  }
+}
+
 // ---- the TrueType check --------------------------------------------------------------------
 
 // The standard tables without 'glyf', after a first table "fill" that holds filler bytes.
