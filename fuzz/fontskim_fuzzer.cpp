@@ -717,10 +717,9 @@ void CheckRefusal(const Input& in, const RunResult& reference, const RunResult& 
   const auto failure = LoadFailure(run.console);
   REQUIRE(failure.has_value() && *failure == 10002);
   REQUIRE(run.exitCode == 1);
-  REQUIRE(run.console == Banner(reference) + "Can't load the font.  Error code: 10002" +
-                             std::string(kLineEnd) +
-                             "The file is too large for FONTSKIM to process." +
-                             std::string(kLineEnd));
+  REQUIRE(run.console ==
+          Banner(reference) + "Can't load the font.  Error code: 10002" + std::string(kLineEnd) +
+              "The file is too large for FONTSKIM to process." + std::string(kLineEnd));
 }
 
 // ---- JSON ----------------------------------------------------------------------------------

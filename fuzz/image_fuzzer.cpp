@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "image/font_image.h"
 #include "image/file_bytes.h"
+#include "image/font_image.h"
 #include "platform/fake/fake_platform.h"
 
 namespace {
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadStatus closeStatus = 0;
     platform.CloseFile(handle, closeStatus);
     if (status != 0) {
-      REQUIRE(status == 10002 &&
-              bytes.size() > std::min<std::uint64_t>(options.memoryAllowance, image::kMaxImageSize));
+      REQUIRE(status == 10002 && bytes.size() > std::min<std::uint64_t>(options.memoryAllowance,
+                                                                        image::kMaxImageSize));
     } else {
       REQUIRE(image.bytes().size() == bytes.size());
       // Every byte reads back through the accessor, and nothing past the end does.

@@ -98,9 +98,8 @@ class FileRun {
     if (size != platform::kNoFileSize) {
       image::FileBytes bytes = image::FileBytes::InPlace(
           platform_, handle, static_cast<std::uint64_t>(size), program_.file.frame);
-      return RunFaces(bytes, [&] {
-        return ClassicAnswerOfFile(platform_, file_, program_.file.frame);
-      });
+      return RunFaces(bytes,
+                      [&] { return ClassicAnswerOfFile(platform_, file_, program_.file.frame); });
     }
     // A pipe can be read only once: its bytes serve both readings.
     image::Spool spool(platform_);

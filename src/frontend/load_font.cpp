@@ -23,9 +23,8 @@ report::ClassicAnswer Answer(LoadStatus status, const truetype::ClassicFont& fon
 // The classic load's reading of a sized file, done where it lies: the checks read only what they
 // need, and the file's last byte tells whether it still holds the size it said. Answers the
 // reading's status; checks gets the checks' own.
-LoadStatus CheckInPlace(platform::Platform& platform, platform::FileHandle file,
-                        std::uint64_t size, image::Frame& frame, truetype::ClassicFont& font,
-                        LoadStatus& checks) {
+LoadStatus CheckInPlace(platform::Platform& platform, platform::FileHandle file, std::uint64_t size,
+                        image::Frame& frame, truetype::ClassicFont& font, LoadStatus& checks) {
   if (size > image::kMaxImageSize || size > platform.MemoryAllowance()) return kImageTooLarge;
   image::FileBytes bytes = image::FileBytes::InPlace(platform, file, size, frame);
   checks = truetype::CheckFont(bytes, platform.MemoryAllowance(), font);
@@ -54,7 +53,8 @@ int StopOnLoadFailure(platform::Platform& platform, LoadStatus status) {
 }
 
 int StopOnTrueTypeCheck(const Program& program) {
-  return StopRun(program.platform, 1, {program.frontEnd.fontFileName.view(), " ", kNotTrueTypeText});
+  return StopRun(program.platform, 1,
+                 {program.frontEnd.fontFileName.view(), " ", kNotTrueTypeText});
 }
 
 report::ClassicAnswer ClassicAnswerOfFile(platform::Platform& platform, std::string_view name,

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <span>
 
-
 namespace fontskim::image {
 
 // Big-endian values at offset at of bytes that the accessor has already checked. The span

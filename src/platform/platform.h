@@ -1,6 +1,6 @@
 // The thin layer between fontskim and the host: the two text channels, the command line, file
-// access and working memory; the real platform also ends the process. The program reaches the host only
-// through this interface, so a whole run can be driven in-process by a test double.
+// access and working memory; the real platform also ends the process. The program reaches the host
+// only through this interface, so a whole run can be driven in-process by a test double.
 #pragma once
 
 #include <cstddef>

@@ -50,8 +50,8 @@ std::optional<std::uint64_t> FindSubtable(FileBytes& bytes, std::uint64_t cmap,
   const std::optional<std::uint16_t> numTables = bytes.U16(cmap + kCmapNumTablesOffset);
   if (!numTables) return std::nullopt;
   for (std::uint64_t i = 0; i < *numTables; ++i) {
-    const auto record = bytes.Read(cmap + kCmapFirstRecordOffset + kEncodingRecordSize * i,
-                                   kEncodingRecordSize);
+    const auto record =
+        bytes.Read(cmap + kCmapFirstRecordOffset + kEncodingRecordSize * i, kEncodingRecordSize);
     if (!record) return std::nullopt;
     if (image::BigEndian16(*record, 0) == platformId &&
         image::BigEndian16(*record, 2) == encodingId) {
@@ -110,7 +110,8 @@ SegmentsSeen SeeSegments(FileBytes& bytes, std::uint64_t subtable, std::uint64_t
     for (std::size_t k = 0; k < n; ++k) {
       // The codes from start to end that yield a pair: never 0xFFFF, none when start > end.
       const std::uint32_t start = starts[k];
-      const std::uint32_t after = std::max(start, std::min<std::uint32_t>(ends[k], kNoCharacter - 1) + 1);
+      const std::uint32_t after =
+          std::max(start, std::min<std::uint32_t>(ends[k], kNoCharacter - 1) + 1);
       const std::uint32_t count = after - start;
       seen.pairs += count;
       // Places are counted from the segment's own idRangeOffset entry, modulo 65,536.
@@ -127,8 +128,8 @@ SegmentsSeen SeeSegments(FileBytes& bytes, std::uint64_t subtable, std::uint64_t
 
 }  // namespace
 
-LoadStatus CheckCharMap(FileBytes& bytes, const std::optional<TablePlace>& cmap,
-                        std::uint64_t room, std::uint64_t& pairs) {
+LoadStatus CheckCharMap(FileBytes& bytes, const std::optional<TablePlace>& cmap, std::uint64_t room,
+                        std::uint64_t& pairs) {
   if (!cmap) return kMacSubtableMissing;
   const std::optional<std::uint64_t> mac =
       FindSubtable(bytes, cmap->start, kMacPlatform, kMacRomanEncoding);

@@ -62,8 +62,8 @@ FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
       const std::uint32_t at32 = image::BigEndian32(record, kRecordOffsetOffset);
       if (const std::optional<TableKind> kind = KnownKind(tag)) {
         const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(*kind));
-        tables.listedKinds = static_cast<std::uint16_t>(
-            at32 != 0 ? tables.listedKinds | bit : tables.listedKinds & ~bit);
+        tables.listedKinds = static_cast<std::uint16_t>(at32 != 0 ? tables.listedKinds | bit
+                                                                  : tables.listedKinds & ~bit);
       }
       std::optional<TablePlace>* table = nullptr;
       switch (tag) {

@@ -31,7 +31,8 @@ DirectoryWindowTags ScanDirectoryWindow(FileBytes& bytes) {
   constexpr std::uint32_t kCmap = KnownTagValue(TableKind::kCmap);
   constexpr std::uint32_t kGlyf = KnownTagValue(TableKind::kGlyf);
   const std::span<const unsigned char> window =
-      bytes.Read(0, std::min(bytes.size(), kTagWindowSize)).value_or(std::span<const unsigned char>{});
+      bytes.Read(0, std::min(bytes.size(), kTagWindowSize))
+          .value_or(std::span<const unsigned char>{});
 
   // A font's directory records hold its tags: those in the window are tried first, and only a
   // window they leave unsettled is scanned at every position.
@@ -70,8 +71,8 @@ DirectoryWindowTags ScanDirectoryWindow(FileBytes& bytes) {
 LoadStatus CheckPostFormat(FileBytes& bytes, const std::optional<TablePlace>& post) {
   if (!post) return kLoaded;
   const auto format = bytes.Read(post->start, 4);
-  if (format && (std::ranges::equal(*format, kPostFormat1) ||
-                 std::ranges::equal(*format, kPostFormat2))) {
+  if (format &&
+      (std::ranges::equal(*format, kPostFormat1) || std::ranges::equal(*format, kPostFormat2))) {
     return kLoaded;
   }
   return kPostFormatUnsupported;

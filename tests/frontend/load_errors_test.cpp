@@ -237,8 +237,7 @@ TEST(LoadFailure, WorkingMemoryTheHostRefusesIsAStatus) {
     fake.AddFile("font.ttf", file);
     const auto run = frontend::RunInProcess(fake);
     EXPECT_EQ(run.exitCode, 1) << stream;
-    EXPECT_EQ(run.console,
-              Banner() + CrLf({"Can't load the font.  Error code: 10002", kTooLarge}))
+    EXPECT_EQ(run.console, Banner() + CrLf({"Can't load the font.  Error code: 10002", kTooLarge}))
         << stream;
     EXPECT_EQ(fake.bufferBytes(), 0u) << stream;
   }
@@ -299,10 +298,11 @@ TEST(ClassicAnswer, IsTheClassicRunsAnswerForEveryFault) {
       {"a whole font", whole},
       {"a failed close", with(&FakeFile::closeError, 5)},
       {"a failed close without a message", with(&FakeFile::closeError, 154)},
-      {"a failed close of a font that is refused", with(&FakeFile::closeError, 6,
-                                                        StandardFont().Remove("hhea").Remove("hmtx").Build())},
+      {"a failed close of a font that is refused",
+       with(&FakeFile::closeError, 6, StandardFont().Remove("hhea").Remove("hmtx").Build())},
       {"a failed rewind", with(&FakeFile::rewindError, 103)},
-      {"a failed rewind, then a failed close", [&] {
+      {"a failed rewind, then a failed close",
+       [&] {
          FakeFile file = with(&FakeFile::rewindError, 103);
          file.closeError = 5;
          return file;

@@ -78,7 +78,7 @@ TEST(ReadImage, HoldsTheFileUpToTheLargestSizeAndTheAllowance) {
       {"one byte over", Sized(FileOf(650'001)), {}, 10002},
       {"a pipe at the largest size", Stream(FileOf(650'000)), {}, 0},
       {"a pipe one byte over", Stream(FileOf(650'001)), {}, 10002},
-      {"a pipe that fills its first spool", Stream(FileOf(64 * 1024)), {}, 0},
+      {"a pipe that fills its first spool", Stream(FileOf(std::size_t{64} * 1024)), {}, 0},
       {"a file at the allowance", Sized(FileOf(1'000)), WithAllowance(1'000), 0},
       {"a file one byte over the allowance", Sized(FileOf(1'001)), WithAllowance(1'000), 10002},
       {"a pipe at the allowance", Stream(FileOf(1'000)), WithAllowance(1'000), 0},
@@ -149,10 +149,10 @@ TEST(ReadImage, RefusedMemoryIsAFileTooLarge) {
   EXPECT_EQ(ReadOf(Stream(FileOf(100)), first).status, 10002);
   FakeOptions growth;
   growth.refusedBuffer = 1;
-  EXPECT_EQ(ReadOf(Stream(FileOf(64 * 1024 + 1)), growth).status, 10002);
+  EXPECT_EQ(ReadOf(Stream(FileOf(std::size_t{64} * 1024 + 1)), growth).status, 10002);
   // A pipe that fills its first spool grows to find its end.
-  EXPECT_EQ(ReadOf(Stream(FileOf(64 * 1024)), growth).status, 10002);
-  EXPECT_EQ(ReadOf(Stream(FileOf(64 * 1024 - 1)), growth).status, 0);
+  EXPECT_EQ(ReadOf(Stream(FileOf(std::size_t{64} * 1024)), growth).status, 10002);
+  EXPECT_EQ(ReadOf(Stream(FileOf(std::size_t{64} * 1024 - 1)), growth).status, 0);
 }
 
 // A pipe's spool grows as its bytes arrive and keeps them; at its most it holds exactly that

@@ -32,9 +32,8 @@ std::uint64_t PairsOf(const std::string& file) {
   image::FileBytes bytes = image::FileBytes::InMemory(
       {reinterpret_cast<const unsigned char*>(file.data()), file.size()});
   std::uint64_t pairs = 0;
-  EXPECT_EQ(truetype::CheckCharMap(bytes, truetype::ReadFaceTables(bytes, 0).cmap, UINT64_MAX,
-                                   pairs),
-            0);
+  EXPECT_EQ(
+      truetype::CheckCharMap(bytes, truetype::ReadFaceTables(bytes, 0).cmap, UINT64_MAX, pairs), 0);
   return pairs;
 }
 std::uint64_t SegmentPairs(const std::vector<Segment>& segments) {
@@ -175,31 +174,15 @@ TEST(CheckCharMap, EachReadMayEndOnTheFilesLastByte) {
       {"the Macintosh subtable cut", macLast, 1, 10008, 0},
       {"the Microsoft arrays", microsoftLast, 0, 0, 2},
       {"the Microsoft arrays cut", microsoftLast, 1, 10010, 0},
-      {"a segment's last glyphIdArray place",
-       placeLast,
-       0,
-       0,
-       3},
+      {"a segment's last glyphIdArray place", placeLast, 0, 0, 3},
       {"a segment's last glyphIdArray place cut", placeLast, 1, 10010, 0},
-      {"a segment's last glyphIdArray place, out of order",
-       placeLastOutOfOrder,
-       0,
-       0,
-       4},
+      {"a segment's last glyphIdArray place, out of order", placeLastOutOfOrder, 0, 0, 4},
       {"a segment's last glyphIdArray place cut, out of order", placeLastOutOfOrder, 1, 10010, 0},
       {"the place of 0xFFFF outside", placeOf0xFFFFOutside, 0, 0, 2},
       {"the place of 0xFFFE cut", placeOf0xFFFFOutside, 1, 10010, 0},
-      {"wrapping places",
-       wrapsEven,
-       0,
-       0,
-       4},
+      {"wrapping places", wrapsEven, 0, 0, 4},
       {"wrapping places, the highest cut", wrapsEven, 1, 10010, 0},
-      {"wrapping odd places",
-       wrapsOdd,
-       1,
-       0,
-       4},
+      {"wrapping odd places", wrapsOdd, 1, 0, 4},
       {"wrapping odd places, the highest cut", wrapsOdd, 2, 10010, 0},
   };
   for (const Case& c : cases) {
@@ -328,22 +311,22 @@ TEST(CheckCharMap, OnlyTheCountedSegmentsCount) {
 // glyphIdArray entry and no further, segment 0 one entry further on.
 TEST(CheckCharMap, RangeOffsetIsCountedFromItsOwnPlace) {
   const std::vector<std::uint16_t> three = {7, 0, 9};
-  EXPECT_EQ(OpenedFont(WithTableLast("cmap", Cmap4({{0x20, 0x20}, {0x30, 0x32, 5, 4}, kEnd},
-                                                   three)))
-                .status,
-            0);
-  EXPECT_EQ(OpenedFont(WithTableLast("cmap", Cmap4({{0x20, 0x20}, {0x30, 0x33, 5, 4}, kEnd},
-                                                   three)))
-                .status,
-            10010);
-  EXPECT_EQ(OpenedFont(WithTableLast("cmap", Cmap4({{0x30, 0x31, 5, 8}, {0x20, 0x20}, kEnd},
-                                                   three)))
-                .status,
-            0);
-  EXPECT_EQ(OpenedFont(WithTableLast("cmap", Cmap4({{0x30, 0x32, 5, 8}, {0x20, 0x20}, kEnd},
-                                                   three)))
-                .status,
-            10010);
+  EXPECT_EQ(
+      OpenedFont(WithTableLast("cmap", Cmap4({{0x20, 0x20}, {0x30, 0x32, 5, 4}, kEnd}, three)))
+          .status,
+      0);
+  EXPECT_EQ(
+      OpenedFont(WithTableLast("cmap", Cmap4({{0x20, 0x20}, {0x30, 0x33, 5, 4}, kEnd}, three)))
+          .status,
+      10010);
+  EXPECT_EQ(
+      OpenedFont(WithTableLast("cmap", Cmap4({{0x30, 0x31, 5, 8}, {0x20, 0x20}, kEnd}, three)))
+          .status,
+      0);
+  EXPECT_EQ(
+      OpenedFont(WithTableLast("cmap", Cmap4({{0x30, 0x32, 5, 8}, {0x20, 0x20}, kEnd}, three)))
+          .status,
+      10010);
 }
 
 }  // namespace

@@ -99,9 +99,12 @@ TEST(PostCheck, Format2ContentNeverRefusesTheFont) {
        WithTableLast("post", Post2({258, 258, 258, 258}, {"a"}), 3, fourGlyphs)},
       {"a name cut, an index past the names",
        WithTableLast("post", Post2({258, 258, 259, 300}, {"alpha", "beta"}), 1, fourGlyphs)},
-      {"more entries than glyphs",
-       StandardFont().Set("maxp", MaxpTable(3)).Set("post", Post2({258, 259, 260, 261}, {"a"})).Build()},
-      {"2.0 with no glyph", StandardFont().Set("maxp", MaxpTable(0)).Set("post", Post2({258}, {"a"})).Build()},
+      {"more entries than glyphs", StandardFont()
+                                       .Set("maxp", MaxpTable(3))
+                                       .Set("post", Post2({258, 259, 260, 261}, {"a"}))
+                                       .Build()},
+      {"2.0 with no glyph",
+       StandardFont().Set("maxp", MaxpTable(0)).Set("post", Post2({258}, {"a"})).Build()},
       {"1.0 with no glyph",
        StandardFont().Set("maxp", MaxpTable(0)).Set("post", PostOfFormat(kFormat1)).Build()},
   };
