@@ -71,60 +71,98 @@ std::uint32_t HighestPlace(std::uint32_t idRangeOffset, std::uint32_t count) {
   return std::min(lastPlace, 0xFFFEu | (idRangeOffset & 1));
 }
 
-// What the segments of a format-4 subtable give: how many pairs, counted from the segments'
-// bounds, so that a hostile map is measured without being walked (at most 32,767 segments of
-// 65,535 codes: below 2^31); and whether every glyphIdArray place a pair reads lies inside the
-// file.
-struct SegmentsSeen {
-  std::uint64_t pairs = 0;
-  bool placesInside = true;
-  bool read = true;  // false when the host failed a read
-};
+// The segments of a format-4 subtable whose header and four arrays lie inside the file, read a
+// batch at a time: one read holds a batch's entries of one array, copied so that the next read
+// may take its place, and the copies stay small on the stack.
+class Segments {
+ public:
+  static constexpr std::size_t kBatch = 1024;
 
-// A batch of segments whose array entries one read each holds.
-constexpr std::size_t kBatch = 2048;
+  Segments(FileBytes& bytes, std::uint64_t subtable, std::uint64_t segCount)
+      : bytes_(bytes), subtable_(subtable), segCount_(segCount) {}
 
-bool ReadEntries(FileBytes& bytes, std::uint64_t offset, std::size_t count,
-                 std::array<std::uint16_t, kBatch>& into) {
-  const auto piece = bytes.Read(offset, 2 * count);
-  if (!piece) return false;
-  for (std::size_t k = 0; k < count; ++k) into[k] = image::BigEndian16(*piece, 2 * k);
-  return true;
-}
-
-// The segments of the subtable at subtable, whose header and four arrays lie inside the file.
-SegmentsSeen SeeSegments(FileBytes& bytes, std::uint64_t subtable, std::uint64_t segCount) {
-  SegmentsSeen seen;
-  std::array<std::uint16_t, kBatch> ends;
-  std::array<std::uint16_t, kBatch> starts;
-  std::array<std::uint16_t, kBatch> rangeOffsets;
-  const std::uint64_t rangeOffsetsAt = subtable + IdRangeOffsetOffset(segCount);
-  for (std::uint64_t first = 0; first < segCount; first += kBatch) {
-    const std::size_t n = std::min<std::uint64_t>(kBatch, segCount - first);
-    if (!ReadEntries(bytes, subtable + kFormat4EndCountOffset + 2 * first, n, ends) ||
-        !ReadEntries(bytes, subtable + StartCountOffset(segCount) + 2 * first, n, starts) ||
-        !ReadEntries(bytes, rangeOffsetsAt + 2 * first, n, rangeOffsets)) {
-      seen.read = false;
-      return seen;
+  // The pairs the segments yield, counted from their bounds, so that a hostile map is measured
+  // without being walked (at most 32,767 segments of 65,535 codes: below 2^31). None when the
+  // host fails a read.
+  std::optional<std::uint64_t> CountPairs() {
+    std::uint64_t pairs = 0;
+    for (std::uint64_t first = 0; first < segCount_; first += kBatch) {
+      const std::size_t n = BatchSize(first);
+      if (!Copy(EndCountAt(first), n, ends_)) return std::nullopt;
+      // The last read: its bytes stay valid while they are counted.
+      const auto starts = bytes_.Read(StartCountAt(first), 2 * n);
+      if (!starts) return std::nullopt;
+      std::uint32_t batch = 0;  // at most 1,024 segments of 65,535 codes
+      for (std::size_t k = 0; k < n; ++k) {
+        batch += CodeCount(image::BigEndian16(*starts, 2 * k), Entry(ends_, k));
+      }
+      pairs += batch;
     }
-    for (std::size_t k = 0; k < n; ++k) {
-      // The codes from start to end that yield a pair: never 0xFFFF, none when start > end.
-      const std::uint32_t start = starts[k];
-      const std::uint32_t after =
-          std::max(start, std::min<std::uint32_t>(ends[k], kNoCharacter - 1) + 1);
-      const std::uint32_t count = after - start;
-      seen.pairs += count;
-      // Places are counted from the segment's own idRangeOffset entry, modulo 65,536.
-      const std::uint32_t idRangeOffset = rangeOffsets[k];
-      if (count != 0 && idRangeOffset != 0 &&
-          HighestPlace(idRangeOffset, count) + 2 >
-              bytes.Available(rangeOffsetsAt + 2 * (first + k))) {
-        seen.placesInside = false;
+    return pairs;
+  }
+
+  // Whether every glyphIdArray place a pair reads lies inside the file: counted from the
+  // segment's own idRangeOffset entry, modulo 65,536. None when the host fails a read.
+  std::optional<bool> PlacesInside() {
+    const std::uint64_t rangeOffsetsAt = subtable_ + IdRangeOffsetOffset(segCount_);
+    for (std::uint64_t first = 0; first < segCount_; first += kBatch) {
+      const std::size_t n = BatchSize(first);
+      if (!Copy(rangeOffsetsAt + 2 * first, n, rangeOffsets_)) return std::nullopt;
+      // Segments whose glyphs are their codes plus idDelta read no place.
+      std::uint32_t any = 0;
+      for (std::size_t k = 0; k < n; ++k) any |= Entry(rangeOffsets_, k);
+      if (any == 0) continue;
+      if (!Copy(EndCountAt(first), n, ends_) || !Copy(StartCountAt(first), n, starts_)) {
+        return std::nullopt;
+      }
+      // Every entry of the batch lies inside the file, each 2 bytes after the one before.
+      const std::uint64_t fromFirstEntry = bytes_.Available(rangeOffsetsAt + 2 * first);
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::uint32_t idRangeOffset = Entry(rangeOffsets_, k);
+        const std::uint32_t count = CodeCount(Entry(starts_, k), Entry(ends_, k));
+        if (count != 0 && idRangeOffset != 0 &&
+            HighestPlace(idRangeOffset, count) + 2 > fromFirstEntry - 2 * k) {
+          return false;
+        }
       }
     }
+    return true;
   }
-  return seen;
-}
+
+ private:
+  using Batch = std::array<unsigned char, 2 * kBatch>;
+
+  std::size_t BatchSize(std::uint64_t first) const {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(kBatch, segCount_ - first));
+  }
+  std::uint64_t EndCountAt(std::uint64_t first) const {
+    return subtable_ + kFormat4EndCountOffset + 2 * first;
+  }
+  std::uint64_t StartCountAt(std::uint64_t first) const {
+    return subtable_ + StartCountOffset(segCount_) + 2 * first;
+  }
+  bool Copy(std::uint64_t offset, std::size_t count, Batch& into) {
+    const auto piece = bytes_.Read(offset, 2 * count);
+    if (!piece) return false;
+    std::copy(piece->begin(), piece->end(), into.begin());
+    return true;
+  }
+  static std::uint32_t Entry(const Batch& batch, std::size_t k) {
+    return image::BigEndian16(batch, 2 * k);
+  }
+  // The codes of a segment that yield a pair, from its start to its end: never 0xFFFF, none when
+  // its start lies after its end.
+  static std::uint32_t CodeCount(std::uint32_t start, std::uint32_t end) {
+    return std::max(start, std::min(end, kNoCharacter - 1) + 1) - start;
+  }
+
+  FileBytes& bytes_;
+  std::uint64_t subtable_;
+  std::uint64_t segCount_;
+  Batch ends_;
+  Batch starts_;
+  Batch rangeOffsets_;
+};
 
 }  // namespace
 
@@ -150,13 +188,16 @@ LoadStatus CheckCharMap(FileBytes& bytes, const std::optional<TablePlace>& cmap,
     return kMicrosoftSubtableWrongFormat;
   }
 
-  const SegmentsSeen seen = SeeSegments(bytes, *microsoft, segCount);
-  if (!seen.read) return kMicrosoftSubtableWrongFormat;  // the caller answers the host's error
-  pairs = seen.pairs;
+  // A host that fails a read leaves bytes.error() set, which the caller answers.
+  Segments segments(bytes, *microsoft, segCount);
+  const std::optional<std::uint64_t> counted = segments.CountPairs();
+  if (!counted) return kMicrosoftSubtableWrongFormat;
+  pairs = *counted;
   if (pairs == 0) return kMicrosoftSubtableEmpty;
   if (kCharMapPairSize * pairs > room) return kNoMemoryForCharMap;
   // The places are read only for codes that yield a pair, after the count and the memory.
-  return seen.placesInside ? kLoaded : kMicrosoftSubtableWrongFormat;
+  const std::optional<bool> inside = segments.PlacesInside();
+  return inside && *inside ? kLoaded : kMicrosoftSubtableWrongFormat;
 }
 
 }  // namespace fontskim::truetype
