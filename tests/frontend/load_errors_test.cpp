@@ -294,6 +294,9 @@ TEST(ClassicAnswer, IsTheClassicRunsAnswerForEveryFault) {
   for (int i = 0; i < 20; ++i) late.Add("f" + std::to_string(100 + i), "xxxx");
   lateGlyf.bytes = late.Remove("glyf").Set("glyf", "xxxx").Build();
   FakeFile notAFontCloseError = with(&FakeFile::closeError, 5, "text, not a font");
+  // The image, 95 mappings and the glyph names, 4 bytes each.
+  const std::uint64_t exact =
+      whole.bytes.size() + std::uint64_t{4} * 95 + std::uint64_t{4} * kStandardNumGlyphs;
   const std::vector<Case> cases = {
       {"a whole font", whole},
       {"a failed close", with(&FakeFile::closeError, 5)},
@@ -310,9 +313,8 @@ TEST(ClassicAnswer, IsTheClassicRunsAnswerForEveryFault) {
       {"a file shorter than its size", shorter},
       {"the TrueType check", lateGlyf},
       {"a failed close of what is no font", notAFontCloseError},
-      {"the image at the allowance", whole, whole.bytes.size() + 4 * 95 + 4 * kStandardNumGlyphs},
-      {"the glyph names one entry over", whole,
-       whole.bytes.size() + 4 * 95 + 4 * kStandardNumGlyphs - 4},
+      {"the image and its tables at the allowance", whole, exact},
+      {"the glyph names one entry over", whole, exact - 4},
       {"the image over the allowance", whole, whole.bytes.size() - 1},
   };
   for (const Case& c : cases) {
