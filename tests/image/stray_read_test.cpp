@@ -46,7 +46,8 @@ class LoadedImage {
 
 #ifdef FONTSKIM_ADDRESS_SANITIZER
 TEST(StrayReadDeathTest, OneBytePastTheImageIsReported) {
-  for (std::size_t size : {8, 13, 4'096, 65'003}) {
+  for (const std::size_t size :
+       {std::size_t{8}, std::size_t{13}, std::size_t{4096}, std::size_t{65003}}) {
     SCOPED_TRACE(size);
     LoadedImage loaded(size);
     EXPECT_EQ(loaded.RawByte(size - 1), 'x');
