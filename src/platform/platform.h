@@ -74,12 +74,12 @@ class Platform {
   // The classic load's memory budget: kMemoryAllowance, or less where a test says so.
   virtual std::uint64_t MemoryAllowance() = 0;
 
-  // Working memory, held only while a file is read: the image, a pipe's spool. nullptr when the
-  // host refuses it; never throws.
+  // Working memory for a file's bytes while they are needed: the image, a pipe's spool. nullptr
+  // when the host refuses it; never throws.
   virtual void* ObtainBuffer(std::size_t size) = 0;
   // The buffer grown to size bytes, its first oldSize bytes kept; nullptr when the host refuses,
-  // the buffer then still held as it was. The host moves the pages rather than copying them, so
-  // both sizes are not held at once.
+  // the buffer then still held as it was. The real host moves its pages rather than copying
+  // them, so the two sizes are never held at once.
   virtual void* GrowBuffer(void* buffer, std::size_t oldSize, std::size_t size) = 0;
   virtual void ReturnBuffer(void* buffer, std::size_t size) = 0;
 };
