@@ -89,6 +89,11 @@ TEST(CheckCharMap, RefusedFontsShowTheirCodeAndMessage) {
                                {3, 0, good4}})),
        10010},
       {"(3,1) arrays one byte short", shortFormat4, 10010},
+      // Short arrays are refused before the pairs are counted, so before 0 of them are.
+      {"(3,1) arrays one byte short, no pair",
+       WithTableLast("cmap",
+                     CmapTable({{1, 0, Format0Subtable()}, {3, 1, Format4Subtable({kEnd})}}), 1),
+       10010},
       {"(3,1) header cut",
        WithTableLast("cmap", CmapTable({{1, 0, Format0Subtable()}, {3, 1, BareFormat4(1)}}), 9),
        10010},
