@@ -171,6 +171,15 @@ TEST(CheckCharMap, EachReadMayEndOnTheFilesLastByte) {
       microsoftLastWith({{0x41, 0x44, 0, 0xFFFC}, kEnd},
                         std::vector<std::uint16_t>(wrapping.begin(), wrapping.end() - 1));
   const FontBuilder wrapsOdd = microsoftLastWith({{0x41, 0x44, 0, 0xFFFD}, kEnd}, wrapping);
+  // The segments are read a batch at a time: the one whose place is the file's last two bytes
+  // lies past the first thousand.
+  std::vector<Segment> many;
+  for (std::uint16_t k = 0; k < 1498; ++k)
+    many.push_back(
+        {static_cast<std::uint16_t>(0x1000 + k), static_cast<std::uint16_t>(0x1000 + k), 1});
+  many.push_back({0x41, 0x41, 0, 4});
+  many.push_back(kEnd);
+  const FontBuilder placeLastOfMany = microsoftLastWith(many, {0x11});
 
   const std::vector<Case> cases = {
       {"the last encoding record", recordsLast, 0, 0, 2},
@@ -189,6 +198,8 @@ TEST(CheckCharMap, EachReadMayEndOnTheFilesLastByte) {
       {"wrapping places, the highest cut", wrapsEven, 1, 10010, 0},
       {"wrapping odd places", wrapsOdd, 1, 0, 4},
       {"wrapping odd places, the highest cut", wrapsOdd, 2, 10010, 0},
+      {"a later batch's last glyphIdArray place", placeLastOfMany, 0, 0, 1499},
+      {"a later batch's last glyphIdArray place cut", placeLastOfMany, 1, 10010, 0},
   };
   for (const Case& c : cases) {
     std::string file = c.font.Build();
