@@ -1,10 +1,9 @@
 // Whole runs of fontskim in-process on the worst cases, timed in milliseconds, with what each run
-// cost in memory: the bytes obtained from the platform heap (the image and the internal tables)
-// and its working memory outside that budget, beside the file's size and the number of CharMap
-// pairs it opens with. Working memory is the peak held through operator new plus the peak of the
-// host's buffers (Platform::ObtainBuffer), a sum of peaks and so never below the true peak; it is
-// the larger of a run that reads the font as a file and one that reads it from a pipe, which
-// alone takes the spool.
+// cost in memory, beside the file's size and the number of CharMap pairs its load counts. Working
+// memory is the peak held through operator new plus the peak of the host's buffers
+// (Platform::ObtainBuffer: the image, or a pipe's spool), a sum of peaks and so never below the
+// true peak; it is the larger of a run that reads the font as a file and one that reads it from a
+// pipe.
 //
 // Fonts on disk are benchmarked too when FONTSKIM_BENCH_FONTS names them (paths separated by
 // ':'), which is how bench/run gets the same figures for real fonts.
@@ -22,12 +21,13 @@
 
 #include "crafted_fonts.h"
 #include "frontend/in_process.h"
-#include "image/font_image.h"
+#include "image/file_bytes.h"
 #include "platform/fake/fake_platform.h"
-#include "truetype/font.h"
+#include "truetype/char_map.h"
+#include "truetype/face.h"
 #include "truetype/open_font.h"
 
-// Counts what the run holds through operator new; the platform heap is counted by the arena.
+// Counts what the run holds through operator new.
 namespace {
 std::atomic<std::size_t> newBytesHeld{0};
 std::atomic<std::size_t> newBytesPeak{0};
@@ -69,15 +69,17 @@ constexpr Expected kReported = {0, ""};
 constexpr Expected kRefusedNoMemory = {1, "Error code: 10012"};
 constexpr Expected kAnyOutcome = {-1, ""};
 
-// The pairs of the CharMap a font opens with; none when it is refused.
+// The CharMap pairs a font's load counts; none when it is refused.
 std::uint64_t CharMapPairs(const std::string& font) {
-  FakePlatform platform({.arguments = {"font.ttf"}});
-  platform.AddFile("font.ttf", font);
-  fontskim::image::FontImage image;
-  fontskim::truetype::Font opened;
-  const fontskim::LoadStatus status =
-      fontskim::truetype::OpenFont(opened, image, platform, "font.ttf");
-  return status == 0 ? opened.CharMapCount : 0;
+  auto bytes = fontskim::image::FileBytes::InMemory(
+      {reinterpret_cast<const unsigned char*>(font.data()), font.size()});
+  fontskim::truetype::ClassicFont opened;
+  if (fontskim::truetype::CheckFont(bytes, fontskim::platform::kMemoryAllowance, opened) != 0) {
+    return 0;
+  }
+  std::uint64_t pairs = 0;
+  fontskim::truetype::CheckCharMap(bytes, opened.tables.cmap, UINT64_MAX, pairs);
+  return pairs;
 }
 
 struct WorkingMemory {
@@ -103,7 +105,6 @@ WorkingMemory MeasureRun(FakeFile file, Expected expected, std::string& unexpect
 }
 
 void RunFont(benchmark::State& state, const std::string& font, Expected expected) {
-  std::size_t arenaPeak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -116,7 +117,6 @@ void RunFont(benchmark::State& state, const std::string& font, Expected expected
           result.console.find(expected.console) == std::string::npos) {
         state.SkipWithError(("unexpected outcome: " + result.console).c_str());
       }
-      arenaPeak = platform.heap().PeakInUse();
     }
     state.ResumeTiming();
   }
@@ -131,9 +131,6 @@ void RunFont(benchmark::State& state, const std::string& font, Expected expected
   const WorkingMemory& larger = asFile.Sum() >= fromPipe.Sum() ? asFile : fromPipe;
   state.counters["file_bytes"] = static_cast<double>(font.size());
   state.counters["charmap_pairs"] = static_cast<double>(CharMapPairs(font));
-  state.counters["heap_bytes"] = static_cast<double>(arenaPeak);
-  state.counters["heap_over_file"] =
-      static_cast<double>(arenaPeak) - static_cast<double>(font.size());
   state.counters["new_peak_bytes"] = static_cast<double>(larger.newPeak);
   state.counters["buffer_peak_bytes"] = static_cast<double>(larger.bufferPeak);
   state.counters["working_bytes"] = static_cast<double>(larger.Sum());

@@ -75,13 +75,12 @@ using fontskim::platform::FakeFile;
 using fontskim::platform::FakeOptions;
 using fontskim::platform::FakePlatform;
 
-// The fuzzing build shrinks the heap, so that a font whose character map fills it costs
-// milliseconds, not a second, and still reaches the refusals for want of room. The replay in
-// the test suite keeps the program's own budget.
+// The fuzzing build shrinks the memory allowance, so that small inputs still reach the refusals
+// for want of room. The replay in the test suite keeps the program's own budget.
 #ifdef FONTSKIM_FUZZ_HEAP_ALLOWANCE
 constexpr std::uint64_t kAllowance = FONTSKIM_FUZZ_HEAP_ALLOWANCE;
 #else
-constexpr std::uint64_t kAllowance = fontskim::platform::kHeapAllowance;
+constexpr std::uint64_t kAllowance = fontskim::platform::kMemoryAllowance;
 #endif
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -273,13 +272,6 @@ Input Parse(const std::uint8_t* data, std::size_t size) {
   if (in.EveryFont()) ParseFiles(in, bytes, in.font);
   return in;
 }
-// One mapping for every run, reset before each, so that no run inherits another's state.
-fontskim::platform::ArenaHeap& FreshHeap() {
-  static fontskim::platform::ArenaHeap heap(kAllowance);
-  heap.Reset(kAllowance);
-  return heap;
-}
-
 // Aborts, so that the fuzzer keeps the input, naming the check that failed.
 void Check(bool condition, const char* what, int line) {
   if (condition) return;
@@ -613,7 +605,7 @@ bool IsUsage(std::string_view console, bool banner) {
 FakeOptions Options(const Input& in, bool reference) {
   FakeOptions options;
   options.localeIsUtf8 = in.utf8;
-  options.heap = &FreshHeap();
+  options.memoryAllowance = kAllowance;
   if (reference) return options;
   options.reportIsTerminal = in.terminal;
   switch (in.fault) {
@@ -675,16 +667,13 @@ Outcome Run(const Input& in, const std::vector<std::string>& arguments, const Fi
   if (ReadsEveryFont(arguments)) {
     CheckTerminalSafe(result.console, in.utf8, kEveryFontLineEnd);
     REQUIRE(EndsWithLineEnd(result.console, kEveryFontLineEnd));
-    // Nothing of one FILE's reading is kept for the next, nor at the end.
-    REQUIRE(platform.heap().LargestBlock() == kAllowance);
     return {std::move(result), platform.reportWrites()};
   }
   REQUIRE(EndsWithLineEnd(result.console));
   CheckTerminalSafe(result.console, in.utf8);
-  // A failed load frees everything it obtained. The file always opens, so no I/O error.
+  // The file always opens, so no I/O error.
   if (const auto failure = LoadFailure(result.console)) {
     REQUIRE(*failure >= 10000);
-    REQUIRE(platform.heap().LargestBlock() == kAllowance);
     REQUIRE(result.report.empty());
   }
   return {std::move(result), platform.reportWrites()};
@@ -751,16 +740,13 @@ void CheckRefusal(const Input& in, const RunResult& reference, const RunResult& 
     REQUIRE(run.report == reference.report && run.exitCode == reference.exitCode);
     return;
   }
+  // Working memory holds only the file's bytes: the internal tables are measured, not built.
   const auto failure = LoadFailure(run.console);
-  REQUIRE(failure.has_value());
-  const std::string message = *failure == 10002 ? "The file is too large for FONTSKIM to process."
-                                                : "Not enough memory for internal tables.";
-  REQUIRE(*failure == 10002 || *failure == 10012 || *failure == 10013);
-  if (in.pipe && in.point % kBufferRequests == 0) REQUIRE(*failure == 10002);
+  REQUIRE(failure.has_value() && *failure == 10002);
   REQUIRE(run.exitCode == 1);
-  REQUIRE(run.console == Banner(reference) +
-                             "Can't load the font.  Error code: " + std::to_string(*failure) +
-                             std::string(kLineEnd) + message + std::string(kLineEnd));
+  REQUIRE(run.console ==
+          Banner(reference) + "Can't load the font.  Error code: 10002" + std::string(kLineEnd) +
+              "The file is too large for FONTSKIM to process." + std::string(kLineEnd));
 }
 
 // ---- JSON ----------------------------------------------------------------------------------

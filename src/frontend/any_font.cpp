@@ -7,6 +7,7 @@
 #include <span>
 
 #include "frontend/file_tree.h"
+#include "frontend/load_font.h"
 #include "frontend/messages.h"
 #include "frontend/stop.h"
 #include "frontend/texts.h"
@@ -19,7 +20,6 @@
 #include "text/decimal_text.h"
 #include "truetype/face.h"
 #include "truetype/load_status.h"
-#include "truetype/open_font.h"
 
 namespace fontskim::frontend {
 namespace {
@@ -28,56 +28,9 @@ using truetype::Classification;
 
 static_assert(image::kNotAWebFont == kNotTrueType);
 
-// A file that is not regular has no size: it is read to its end, and one byte more than this
-// is a file too large.
+// A file that is not regular has no size: it is read to its end, and more than this is a file
+// too large.
 constexpr std::uint32_t kMostStreamBytes = std::uint32_t{64} * 1024 * 1024;
-
-// A pipe's bytes in working memory that doubles as they arrive: a small font through a pipe holds
-// what it brings, not the most a pipe may bring, so it is read under an address-space limit too.
-class Spool {
- public:
-  explicit Spool(platform::Platform& platform) : platform_(platform) {}
-  ~Spool() { GiveBack(); }
-  Spool(const Spool&) = delete;
-  Spool& operator=(const Spool&) = delete;
-
-  // Reads the file to its end or to limit bytes; false when the host refuses the memory.
-  bool ReadToEnd(platform::FileHandle file, std::uint32_t limit, LoadStatus& status) {
-    std::uint32_t capacity = std::min(kFirstBytes, limit);
-    while (Grow(capacity)) {
-      const std::span<unsigned char> rest = std::span(data_, capacity).subspan(length_);
-      length_ +=
-          platform_.ReadToEnd(file, rest.data(), static_cast<std::uint32_t>(rest.size()), status);
-      if (status != kLoaded || length_ < capacity || capacity == limit) return true;
-      capacity = capacity > limit / 2 ? limit : 2 * capacity;
-    }
-    return false;
-  }
-  std::span<const unsigned char> bytes() const { return {data_, length_}; }
-
- private:
-  static constexpr std::uint32_t kFirstBytes = std::uint32_t{64} * 1024;
-
-  // Moves the bytes held into a buffer of capacity bytes.
-  bool Grow(std::uint32_t capacity) {
-    auto* larger = static_cast<unsigned char*>(platform_.ObtainBuffer(capacity));
-    if (larger == nullptr) return false;
-    std::copy_n(data_, length_, larger);
-    GiveBack();
-    data_ = larger;
-    capacity_ = capacity;
-    return true;
-  }
-  void GiveBack() {
-    if (data_ != nullptr) platform_.ReturnBuffer(data_, capacity_);
-    data_ = nullptr;
-  }
-
-  platform::Platform& platform_;
-  unsigned char* data_ = nullptr;
-  std::uint32_t capacity_ = 0;
-  std::uint32_t length_ = 0;
-};
 
 // The first four bytes of a font (TrueType or CFF outlines), a collection, or a web font: only
 // such files under a directory are read.
@@ -127,12 +80,6 @@ void LoadFailureLines(platform::Platform& platform, const Source& source, LoadSt
   if (const std::string_view message = LoadStatusMessage(status); !message.empty()) {
     FailureLine(platform, source, {message});
   }
-}
-
-// Nothing of one file's reading reaches another's.
-void Fresh(Program& program) {
-  program.file.image = image::FontImage{};
-  program.file.font = truetype::Font{};
 }
 
 // One FILE's run: its state, how its faces are shown, and whether every face was whole.
@@ -201,29 +148,26 @@ class FileRun {
     if (size != platform::kNoFileSize) {
       image::FileBytes bytes = image::FileBytes::InPlace(
           platform_, handle, static_cast<std::uint64_t>(size), program_.file.frame);
-      return RunFaces(bytes, [&] {
-        return truetype::OpenFontFile(program_.file.font, program_.file.image, platform_, handle);
-      });
+      return RunFaces(bytes,
+                      [&] { return ClassicAnswerOfFile(platform_, file_, program_.file.frame); });
     }
     // A pipe can be read only once: its bytes serve both readings.
-    Spool spool(platform_);
-    if (!spool.ReadToEnd(handle, kMostStreamBytes + 1, status)) return FileFailed(kImageTooLarge);
-    if (status != kLoaded) return FileFailed(status);
+    image::Spool spool(platform_);
+    if (status = spool.ReadToEnd(handle, kMostStreamBytes); status != kLoaded) {
+      return FileFailed(status);
+    }
     const std::span<const unsigned char> held = spool.bytes();
-    if (held.size() > kMostStreamBytes) return FileFailed(kImageTooLarge);
     image::FileBytes bytes = image::FileBytes::InMemory(held);
-    return RunFaces(bytes, [&] {
-      return truetype::OpenFontBytes(program_.file.font, program_.file.image, platform_, held);
-    });
+    return RunFaces(bytes, [&] { return ClassicAnswerOfBytes(platform_, held); });
   }
 
-  template <class ClassicLoad>
-  bool RunFaces(image::FileBytes& bytes, ClassicLoad classicLoad) {
-    if (image::IsWebFont(bytes)) return RunWebFaces(bytes, classicLoad);
+  template <class AnswerClassic>
+  bool RunFaces(image::FileBytes& bytes, AnswerClassic classicAnswer) {
+    if (image::IsWebFont(bytes)) return RunWebFaces(bytes, classicAnswer);
     const truetype::FileFaces faces = truetype::ReadFileFaces(bytes);
     if (bytes.error() != kLoaded) return FileFailed(bytes.error());
     if (faces.count == 0) return FileFailed(kNotTrueType);
-    if (json_) classic_ = Classic(classicLoad());
+    if (json_) classic_ = classicAnswer();
 
     bool whole = true;
     for (std::uint64_t index = 0; index < faces.count; ++index) {
@@ -305,8 +249,8 @@ class FileRun {
 
   // A web font: its tables decoded apart from the file, its faces those of its directories,
   // reported as any other. The decoded tables are given back before the next FILE.
-  template <class ClassicLoad>
-  bool RunWebFaces(image::FileBytes& bytes, ClassicLoad classicLoad) {
+  template <class AnswerClassic>
+  bool RunWebFaces(image::FileBytes& bytes, AnswerClassic classicAnswer) {
     image::WebFontState& state = program_.file.webFont;
     // However the FILE ends, its tables are given back before the next.
     struct GiveBackAtEnd {
@@ -318,7 +262,7 @@ class FileRun {
     const truetype::FileFaces faces{
         state.collection ? truetype::FileKind::kCollection : truetype::FileKind::kFont,
         static_cast<std::uint32_t>(state.faces.size()), state.faces.size()};
-    if (json_) classic_ = Classic(classicLoad());
+    if (json_) classic_ = classicAnswer();
     bool whole = true;
     for (std::uint64_t index = 0; index < faces.count; ++index) {
       std::optional<report::FaceNumber> number;
@@ -360,17 +304,6 @@ class FileRun {
     return face;
   }
 
-  // What the classic run answers for the same bytes: its load, then its TrueType check. The font
-  // it opened is given back at once.
-  report::ClassicAnswer Classic(LoadStatus status) {
-    truetype::Font& font = program_.file.font;
-    if (status != kLoaded) return {status, LoadStatusMessage(status)};
-    const bool trueType = font.windowTags.cmap && font.windowTags.glyf;
-    truetype::CloseFont(font, program_.file.image, platform_);
-    if (!trueType) return {kLoaded, "doesn't appear to contain a TrueType font."};
-    return {kLoaded, {}};
-  }
-
   bool FileFailed(LoadStatus status) {
     if (json_) {
       report::JsonFace face;
@@ -406,13 +339,11 @@ class TreeRun final : public TreeVisitor {
         verdict_(verdict) {}
 
   void File(std::string_view path) override {
-    Fresh(program_);
     allWhole_ = FileRun(program_, line_, path, earlierLines_, verdict_).Run(Input::kInDirectory) &&
                 allWhole_;
     program_.platform.FlushReport();
   }
   void Failed(std::string_view path, LoadStatus status) override {
-    Fresh(program_);
     allWhole_ = FileRun(program_, line_, path, earlierLines_, verdict_).Failed(status) && allWhole_;
   }
   bool Stopped() override { return program_.platform.ReportStopped(); }
@@ -447,7 +378,6 @@ int RunAnyFont(Program& program, const CommandLine& line) {
   report::VerdictRun* checked = line.check ? &verdict : nullptr;
   for (int n = line.firstFile; n < line.firstFile + line.files; ++n) {
     const std::string_view file = platform.Argument(n);
-    Fresh(program);
     LoadStatus status = kLoaded;
     if (file == "-") {
       allWhole = FileRun(program, line, file, earlierLines, checked).Run(Input::kStandardInput) &&

@@ -9,9 +9,9 @@
 #include "frontend/messages.h"
 #include "frontend/stop.h"
 #include "frontend/texts.h"
-#include "image/image_bytes.h"
+#include "image/font_image.h"
 #include "report/report.h"
-#include "truetype/table_index.h"
+#include "truetype/open_font.h"
 
 namespace fontskim::frontend {
 namespace {
@@ -42,8 +42,8 @@ bool CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
   frontEnd.fileNameAsTyped = platform.Argument(1);
   if (frontEnd.fileNameAsTyped == "/?" || frontEnd.fileNameAsTyped == "?") return false;
   // The file is opened by the bytes as typed; what is shown of them must not drive a terminal.
-  frontEnd.FontFileName.AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8());
-  frontEnd.FontFileName.UpperCase();
+  frontEnd.fontFileName.AppendBytes(frontEnd.fileNameAsTyped, platform.LocaleIsUtf8());
+  frontEnd.fontFileName.UpperCase();
   return true;
 }
 
@@ -57,17 +57,23 @@ int RunFontskim(Program& program) {
     return AnswerOnReportOut(platform, program.report.lines, answer);
   }
   if (!CheckArguments(program.frontEnd, platform)) return ShowUsage(platform);
-  if (const LoadStatus status = LoadFont(program); status != kLoaded) {
+  image::Spool image(platform);
+  if (const LoadStatus status = LoadFont(program, image); status != kLoaded) {
     return StopOnLoadFailure(platform, status);
   }
-  if (!CheckTrueTypeTags(program)) return StopOnTrueTypeCheck(program);
+  // The image is the file's bytes in memory: its checks and its report read them as the options
+  // read a file.
+  image::FileBytes bytes = image::FileBytes::InMemory(image.bytes());
+  truetype::ClassicFont font;
+  if (const LoadStatus status = truetype::CheckFont(bytes, platform.MemoryAllowance(), font);
+      status != kLoaded) {
+    return StopOnLoadFailure(platform, status);
+  }
+  if (!truetype::PassesTrueTypeCheck(font)) return StopOnTrueTypeCheck(program);
   FileState& file = program.file;
-  image::FileBytes bytes = image::FileBytes::InMemory(
-      image::RestOfImage(file.image, image::ImageAddress(file.image, 0)));
-  truetype::ReadClassification(truetype::FaceTablesOf(file.font, bytes), truetype::Scope::kClassic,
-                               file.classification);
+  truetype::ReadClassification(font.tables, truetype::Scope::kClassic, file.classification);
   report::WriteReport(platform, program.report, file.classification,
-                      program.frontEnd.FontFileName.view());
+                      program.frontEnd.fontFileName.view());
   if (file.classification.failure != truetype::ReadFailure::kNone) {
     return StopRun(platform, 1, {ReadFailureMessage(file.classification.failure)});
   }

@@ -2,20 +2,18 @@
 #pragma once
 
 #include "image/file_bytes.h"
-#include "image/font_image.h"
 #include "image/web_font.h"
 #include "platform/platform.h"
 #include "report/report.h"
 #include "text/safe_text.h"
 #include "truetype/classification.h"
-#include "truetype/font.h"
 
 namespace fontskim::frontend {
 
 struct FrontEnd {
   // The argument as terminal-safe text, upper-cased, of at most 255 characters: the name shown
   // in messages and the report.
-  text::SafeText FontFileName;
+  text::SafeText fontFileName;
   // The argument exactly as typed: the name the file is opened by.
   std::string_view fileNameAsTyped;
   // A FILE of --any-font and --json as shown: terminal-safe, as typed otherwise, whole.
@@ -24,8 +22,6 @@ struct FrontEnd {
 
 // What reading one file takes; made fresh for each FILE, so nothing of one reaches another.
 struct FileState {
-  image::FontImage image;
-  truetype::Font font;
   truetype::Classification classification;
   image::Frame frame;
   // A web font's decoded tables, given back once its faces are reported.

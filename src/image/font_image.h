@@ -1,7 +1,6 @@
-// The whole font file held in memory, addressed by file offset.
+// A file's bytes held whole in working memory: the classic run's image, and a pipe's spool.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
@@ -10,46 +9,38 @@
 
 namespace fontskim::image {
 
-using ImageOffset = std::int64_t;
+// The largest file the classic run holds.
+inline constexpr std::uint32_t kMaxImageSize = 650'000;
 
-inline constexpr std::int32_t kImageBlockSize = 65'000;
-inline constexpr int kMaxImageBlocks = 10;
-inline constexpr std::int32_t kMaxImageSize = kMaxImageBlocks * kImageBlockSize;
+// Bytes read into working memory that grows as they arrive, so that a small font through a pipe
+// holds what it brings, not the most a pipe may bring; given back when it goes out of scope.
+class Spool {
+ public:
+  explicit Spool(platform::Platform& platform) : platform_(platform) {}
+  ~Spool();
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
 
-struct FontImage {
-  bool reserved = false;
-  std::int32_t imageSize = 0;
-  std::uint16_t lastBlock = 0;
-  std::array<Address, kMaxImageBlocks> blockAddress{};
-  std::array<std::uint16_t, kMaxImageBlocks> blockSize{};
-  bool loaded = false;
-  std::int32_t loadedSize = 0;
-  // The memory behind blockAddress[0]: the image's first byte. Only the checked accessor
-  // (image_bytes.h) reads through it.
-  const unsigned char* bytes = nullptr;
+  // Reads count bytes from the file's current position; delivering fewer is I/O error 100.
+  LoadStatus ReadSized(platform::FileHandle file, std::uint32_t count);
+  // Reads a file that has no size until its end: more than most bytes is a file too large. The
+  // one byte that tells so is read apart, so the spool never grows past most.
+  LoadStatus ReadToEnd(platform::FileHandle file, std::uint32_t most);
+  std::span<const unsigned char> bytes() const { return {data_, length_}; }
+
+ private:
+  // Room for capacity bytes, those held kept; false when the host refuses it.
+  bool Grow(std::uint32_t capacity);
+
+  platform::Platform& platform_;
+  unsigned char* data_ = nullptr;
+  std::uint32_t capacity_ = 0;
+  std::uint32_t length_ = 0;
 };
 
-LoadStatus ReserveImage(FontImage& image, platform::Platform& platform, std::int64_t size);
-// Reads the open file whole into the image: loadedSize bytes once the answer is 0.
-LoadStatus ReadImage(FontImage& image, platform::Platform& platform, platform::FileHandle file);
-// Holds bytes already read (a pipe's, say) as the image, as a file of that size would be.
-LoadStatus LoadImage(FontImage& image, platform::Platform& platform,
-                     std::span<const unsigned char> bytes);
-void ReleaseImage(FontImage& image, platform::Platform& platform);
-
-// The address of the image byte at offset; none outside the loaded image. The blocks lie back to
-// back, so block k's place p is the first byte's address plus 65,000 × k + p.
-inline Address ImageAddress(const FontImage& image, ImageOffset offset) {
-  if (offset < 0 || offset >= image.loadedSize) return kNoAddress;
-  return image.blockAddress[0] + static_cast<Address>(offset);
-}
-// Unchecked byte arithmetic: an address past the image stays well defined, and only the
-// accessor decides whether it can be read.
-inline Address AdvanceAddress(Address address, std::int64_t count) {
-  return address + static_cast<Address>(count);
-}
-inline std::int64_t AddressDistance(Address a, Address b) {
-  return a >= b ? static_cast<std::int64_t>(a - b) : static_cast<std::int64_t>(b - a);
-}
+// Reads the open file whole into image as the classic run holds it: at most 650,000 bytes, and
+// no more than the memory allowance; a sized file is set back to its first byte. Answers the
+// load status.
+LoadStatus ReadImage(Spool& image, platform::Platform& platform, platform::FileHandle file);
 
 }  // namespace fontskim::image

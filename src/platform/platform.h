@@ -1,6 +1,6 @@
 // The thin layer between fontskim and the host: the two text channels, the command line, file
-// access and the heap; the real platform also ends the process. The program reaches the host only
-// through this interface, so a whole run can be driven in-process by a test double.
+// access and working memory; the real platform also ends the process. The program reaches the host
+// only through this interface, so a whole run can be driven in-process by a test double.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +12,6 @@ namespace fontskim {
 
 // I/O error numbers are 1 to 9999; fontskim's own load failures start at 10001.
 using LoadStatus = std::uint16_t;
-
-// A byte location in the heap's flat address space. Plain integers, so that arithmetic past the
-// end of a block is well defined; only the image accessor turns one into bytes.
-using Address = std::uint64_t;
-inline constexpr Address kNoAddress = 0;
 
 }  // namespace fontskim
 
@@ -37,6 +32,10 @@ enum class EntryKind : std::uint8_t { kRegular, kDirectory, kOther };
 // end them with LF, as a shell's tools expect.
 inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr std::string_view kUnixLineEnd = "\n";
+
+// What the classic load may hold at once: the image and the internal tables a TrueType font
+// needs, together.
+inline constexpr std::uint64_t kMemoryAllowance = 64ull * 1024 * 1024;
 
 class Platform {
  public:
@@ -104,21 +103,16 @@ class Platform {
   void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
   std::string_view LineEnd() const { return lineEnd_; }
 
-  // Heap: a budget from which blocks are obtained back to back.
-  virtual std::uint64_t LargestBlock() = 0;
-  virtual Address ObtainBlock(std::uint64_t size) = 0;  // kNoAddress when it cannot
-  virtual Address ObtainZeroedBlock(std::uint64_t size) = 0;
-  virtual void ReturnBlock(Address block, std::uint64_t size) = 0;
-  // The memory behind an obtained block; valid until the block is returned.
-  virtual unsigned char* BlockMemory(Address block) = 0;
-  // Makes what follows the topmost block unreadable until it is returned, outside the budget,
-  // so that a read past the block's end is caught.
-  virtual void GuardAfterBlock(Address block, std::uint64_t size) = 0;
+  // The classic load's memory budget: kMemoryAllowance, or less where a test says so.
+  virtual std::uint64_t MemoryAllowance() = 0;
 
-  // Working memory outside the heap's budget, held only while the font is read or a table is
-  // built: a pipe's spool, the character map's bounds and stretches, the glyph names' places.
-  // nullptr when the host refuses it; never throws.
+  // Working memory for a file's bytes while they are needed: the image, a pipe's spool. nullptr
+  // when the host refuses it; never throws.
   virtual void* ObtainBuffer(std::size_t size) = 0;
+  // The buffer grown to size bytes, its first oldSize bytes kept; nullptr when the host refuses,
+  // the buffer then still held as it was. The real host moves its pages rather than copying
+  // them, so the two sizes are never held at once.
+  virtual void* GrowBuffer(void* buffer, std::size_t oldSize, std::size_t size) = 0;
   virtual void ReturnBuffer(void* buffer, std::size_t size) = 0;
 
  private:

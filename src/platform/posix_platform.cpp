@@ -248,6 +248,11 @@ void* PosixPlatform::ObtainBuffer(std::size_t size) {
   return buffer == MAP_FAILED ? nullptr : buffer;
 }
 
+void* PosixPlatform::GrowBuffer(void* buffer, std::size_t oldSize, std::size_t size) {
+  void* grown = mremap(buffer, std::max<std::size_t>(oldSize, 1), size, MREMAP_MAYMOVE);
+  return grown == MAP_FAILED ? nullptr : grown;
+}
+
 void PosixPlatform::ReturnBuffer(void* buffer, std::size_t size) {
   munmap(buffer, std::max<std::size_t>(size, 1));
 }

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/arena_platform.h"
+#include "platform/platform.h"
 #include "platform/report_channel.h"
 
 namespace fontskim::platform {
@@ -22,7 +22,7 @@ class DescriptorSink final : public ByteSink {
 };
 
 // Holds ReportOut's buffer and a path's copy: one instance, in static storage, not on the stack.
-class PosixPlatform final : public ArenaPlatform {
+class PosixPlatform final : public Platform {
  public:
   PosixPlatform(int argc, char** argv);
 
@@ -56,7 +56,9 @@ class PosixPlatform final : public ArenaPlatform {
                  LoadStatus& ioError) override;
   void CloseDirectory(DirectoryHandle directory) override;
 
+  std::uint64_t MemoryAllowance() override { return kMemoryAllowance; }
   void* ObtainBuffer(std::size_t size) override;
+  void* GrowBuffer(void* buffer, std::size_t oldSize, std::size_t size) override;
   void ReturnBuffer(void* buffer, std::size_t size) override;
 
   // Ends the process with the exit code; the run's stop sequence has been done.

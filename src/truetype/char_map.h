@@ -1,35 +1,22 @@
-// The character map: the Macintosh format-0 glyph array and the Microsoft format-4 mappings.
+// The character map's checks: a Macintosh format-0 subtable and a Microsoft format-4 one whose
+// mappings would fit the memory left. The mappings are counted and their glyphs' places checked;
+// none is stored, since nothing shows them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-#include "image/font_image.h"
-#include "platform/platform.h"
-#include "truetype/font.h"
-#include "truetype/load_status.h"
+#include "image/file_bytes.h"
+#include "truetype/classification.h"
 
 namespace fontskim::truetype {
 
-// 'cmap' header and encoding records.
-inline constexpr std::int64_t kCmapNumTablesOffset = 2;
-inline constexpr std::int64_t kCmapFirstRecordOffset = 4;
-inline constexpr std::int64_t kEncodingRecordSize = 8;
-inline constexpr std::int64_t kEncodingSubtableOffset = 4;
+// A mapping's size in the table the classic load would build: two 16-bit fields.
+inline constexpr std::uint64_t kCharMapPairSize = 4;
 
-// Format-0 subtable.
-inline constexpr std::int64_t kFormat0GlyphArrayOffset = 6;
-inline constexpr std::int64_t kFormat0Size = kFormat0GlyphArrayOffset + 256;
-
-// Format-4 subtable: a header, then four arrays of one 16-bit entry per segment, the first two
-// apart by a reserved pad; the arrays' places follow from the segment count.
-inline constexpr std::int64_t kFormat4SegCountX2Offset = 6;
-inline constexpr std::int64_t kFormat4EndCountOffset = 14;
-inline constexpr std::int64_t kFormat4ReservedPadSize = 2;
-
-bool FindCmapSubtable(const Font& font, const image::FontImage& image, std::uint16_t platformId,
-                      std::uint16_t encodingId, Address& subtable);
-
-void BuildCharMap(Font& font, const image::FontImage& image, platform::Platform& platform,
-                  LoadStatus& status);
+// Checks the 'cmap' at cmap, whose table of pairs must fit room bytes; answers the load status,
+// and pairs, the number of mappings, once they are counted.
+LoadStatus CheckCharMap(image::FileBytes& bytes, const std::optional<TablePlace>& cmap,
+                        std::uint64_t room, std::uint64_t& pairs);
 
 }  // namespace fontskim::truetype

@@ -73,6 +73,10 @@ struct FaceTables {
   std::optional<TablePlace> fvar;
   // A web font's offsets count from each table's start: none of them lies in the file.
   bool offsetsFromTables = false;
+  // For the classic load: its 'cmap', and which of the ten tables it knows (truetype/font.h, a
+  // bit each in their order) the directory lists at an offset other than 0.
+  std::optional<TablePlace> cmap;
+  std::uint16_t listedKinds = 0;
 };
 
 // A name's first 255 UTF-16 units at most, as the font stores them.

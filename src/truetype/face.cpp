@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "truetype/font.h"
-#include "truetype/table_index.h"
 
 namespace fontskim::truetype {
 namespace {
@@ -60,8 +59,15 @@ FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
     if (!piece) break;
     for (std::size_t at = 0; at < piece->size(); at += kRecordSize) {
       const std::span<const unsigned char> record = piece->subspan(at, kRecordSize);
+      const std::uint32_t tag = image::BigEndian32(record, 0);
+      const std::uint32_t at32 = image::BigEndian32(record, kRecordOffsetOffset);
+      if (const std::optional<TableKind> kind = KnownKind(tag)) {
+        const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(*kind));
+        tables.listedKinds = static_cast<std::uint16_t>(at32 != 0 ? tables.listedKinds | bit
+                                                                  : tables.listedKinds & ~bit);
+      }
       std::optional<TablePlace>* table = nullptr;
-      switch (image::BigEndian32(record, 0)) {
+      switch (tag) {
         case KnownTagValue(TableKind::kName):
           table = &tables.name;
           break;
@@ -80,10 +86,12 @@ FaceTables ReadFaceTables(image::FileBytes& bytes, std::uint64_t offset) {
         case kFvarTag:
           table = &tables.fvar;
           break;
+        case KnownTagValue(TableKind::kCmap):
+          table = &tables.cmap;
+          break;
         default:
           continue;
       }
-      const std::uint32_t at32 = image::BigEndian32(record, kRecordOffsetOffset);
       *table =
           at32 < bytes.size() ? std::optional<TablePlace>(TablePlace{&bytes, at32}) : std::nullopt;
     }

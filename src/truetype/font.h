@@ -1,16 +1,15 @@
-// The one open font: its table index, glyph count, character map and glyph names.
+// A font's table directory as the classic load sees it: the ten tables it knows, and where the
+// offset table's records lie.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <span>
+#include <optional>
 #include <string_view>
-
-#include "image/font_image.h"
 
 namespace fontskim::truetype {
 
-// The order is the index into the table index.
+// The order numbers a table's bit among those a directory lists.
 enum class TableKind : std::uint8_t {
   kCmap,
   kGlyf,
@@ -22,7 +21,6 @@ enum class TableKind : std::uint8_t {
   kName,
   kPost,
   kOs2,
-  kOther
 };
 inline constexpr int kKnownTableCount = 10;
 inline constexpr std::array<std::string_view, kKnownTableCount> kKnownTags = {
@@ -35,67 +33,45 @@ constexpr std::uint32_t TagValue(std::string_view tag) {
   for (char c : tag) value = (value << 8) | static_cast<unsigned char>(c);
   return value;
 }
-inline constexpr std::array<std::uint32_t, kKnownTableCount> kKnownTagValues = [] {
-  std::array<std::uint32_t, kKnownTableCount> values{};
-  for (std::size_t kind = 0; kind < values.size(); ++kind)
-    values[kind] = TagValue(kKnownTags[kind]);
-  return values;
-}();
-static_assert(kKnownTagValues[0] == 0x636D6170 && kKnownTagValues[9] == 0x4F532F32);
 
 constexpr std::uint32_t KnownTagValue(TableKind kind) {
-  return kKnownTagValues[static_cast<std::size_t>(kind)];
+  return TagValue(kKnownTags[static_cast<std::size_t>(kind)]);
+}
+static_assert(KnownTagValue(TableKind::kCmap) == 0x636D6170 &&
+              KnownTagValue(TableKind::kOs2) == 0x4F532F32);
+
+// The known table a record's tag names; none for any other tag.
+constexpr std::optional<TableKind> KnownKind(std::uint32_t tag) {
+  switch (tag) {
+    case KnownTagValue(TableKind::kCmap):
+      return TableKind::kCmap;
+    case KnownTagValue(TableKind::kGlyf):
+      return TableKind::kGlyf;
+    case KnownTagValue(TableKind::kHead):
+      return TableKind::kHead;
+    case KnownTagValue(TableKind::kHhea):
+      return TableKind::kHhea;
+    case KnownTagValue(TableKind::kHmtx):
+      return TableKind::kHmtx;
+    case KnownTagValue(TableKind::kLoca):
+      return TableKind::kLoca;
+    case KnownTagValue(TableKind::kMaxp):
+      return TableKind::kMaxp;
+    case KnownTagValue(TableKind::kName):
+      return TableKind::kName;
+    case KnownTagValue(TableKind::kPost):
+      return TableKind::kPost;
+    case KnownTagValue(TableKind::kOs2):
+      return TableKind::kOs2;
+    default:
+      return std::nullopt;
+  }
 }
 
-// Which of the tags the two quick TrueType checks ask for lie wholly within the file's first
-// 332 bytes; the window is scanned once, when the font is opened.
-struct DirectoryWindowTags {
-  bool head = false;
-  bool cmap = false;
-  bool glyf = false;
-};
-
-struct TableEntry {
-  Address directoryRecord = kNoAddress;
-  std::int32_t offset = 0;
-  std::int32_t length = 0;
-  Address table = kNoAddress;  // none when the offset lies outside the image
-};
-
-struct CharMapPair {
-  std::uint16_t code;
-  std::uint16_t glyph;
-};
-static_assert(sizeof(CharMapPair) == 4);
-
-// A GlyphNames entry: the image offset of a name's length byte, or one of the two constant texts.
-// No name of a font lies at offset 0 or 1, so those two stand for the texts; a zeroed entry is
-// "[unnamed]".
-using GlyphNameEntry = std::uint32_t;
-inline constexpr GlyphNameEntry kUnnamedEntry = 0;
-inline constexpr GlyphNameEntry kNotdefEntry = 1;
-inline constexpr std::string_view kUnnamedText = "[unnamed]";
-inline constexpr std::string_view kNotdefText = ".notdef";
-
-struct Font {
-  bool FontOpen = false;
-  DirectoryWindowTags windowTags;
-  std::array<TableEntry, kKnownTableCount + 1> tableIndex{};
-  std::uint16_t NumGlyphs = 0;
-  std::array<std::uint16_t, 256> MacGlyphMap{};
-
-  Address charMapBlock = kNoAddress;
-  std::uint64_t CharMapCount = 0;
-  std::uint64_t charMapSize = 0;
-  std::span<CharMapPair> charMap;
-
-  Address glyphNamesBlock = kNoAddress;
-  std::uint64_t glyphNamesSize = 0;
-  std::span<GlyphNameEntry> glyphNames;
-};
-
-inline const TableEntry& Entry(const Font& font, TableKind kind) {
-  return font.tableIndex[static_cast<std::size_t>(kind)];
-}
+// Offset table and directory layout.
+inline constexpr std::uint32_t kNumTablesOffset = 4;
+inline constexpr std::uint32_t kFirstRecordOffset = 12;
+inline constexpr std::uint32_t kRecordSize = 16;
+inline constexpr std::uint32_t kRecordOffsetOffset = 8;
 
 }  // namespace fontskim::truetype

@@ -1,102 +1,106 @@
 #include "truetype/open_font.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
-#include "image/image_bytes.h"
+#include "image/font_image.h"
 #include "truetype/char_map.h"
-#include "truetype/glyph_names.h"
+#include "truetype/face.h"
+#include "truetype/font.h"
 #include "truetype/load_status.h"
-#include "truetype/table_index.h"
 
 namespace fontskim::truetype {
 namespace {
 
-using image::FontImage;
+using image::FileBytes;
 
-constexpr std::int64_t kMaxpNumGlyphsOffset = 4;
+// The quick checks look at the offset table and the first twenty directory records.
+constexpr std::uint64_t kTagWindowSize = 332;
 
-void Forget(Font& font) {
-  font.charMapBlock = kNoAddress;
-  font.charMap = {};
-  font.glyphNamesBlock = kNoAddress;
-  font.glyphNames = {};
-  font.windowTags = {};
+constexpr std::uint64_t kMaxpNumGlyphsOffset = 4;
+// A glyph's entry in the name table the classic load would build.
+constexpr std::uint64_t kGlyphNameEntrySize = 4;
+
+constexpr std::array<unsigned char, 4> kPostFormat1 = {0, 1, 0, 0};
+constexpr std::array<unsigned char, 4> kPostFormat2 = {0, 2, 0, 0};
+
+DirectoryWindowTags ScanDirectoryWindow(FileBytes& bytes) {
+  constexpr std::size_t kTagSize = 4;
+  constexpr std::uint32_t kHead = KnownTagValue(TableKind::kHead);
+  constexpr std::uint32_t kCmap = KnownTagValue(TableKind::kCmap);
+  constexpr std::uint32_t kGlyf = KnownTagValue(TableKind::kGlyf);
+  const std::span<const unsigned char> window =
+      bytes.Read(0, std::min(bytes.size(), kTagWindowSize))
+          .value_or(std::span<const unsigned char>{});
+
+  // A font's directory records hold its tags: those in the window are tried first, and only a
+  // window they leave unsettled is scanned at every position.
+  DirectoryWindowTags found;
+  for (std::size_t p = kFirstRecordOffset; p + kTagSize <= window.size(); p += kRecordSize) {
+    const std::uint32_t tag = image::BigEndian32(window, p);
+    found.head = found.head || tag == kHead;
+    found.cmap = found.cmap || tag == kCmap;
+    found.glyf = found.glyf || tag == kGlyf;
+  }
+  if (found.head && found.cmap && found.glyf) return found;
+
+  found = {};
+  for (std::size_t p = 0; p + kTagSize <= window.size(); ++p) {
+    switch (image::BigEndian32(window, p)) {
+      case kHead:
+        found.head = true;
+        break;
+      case kCmap:
+        found.cmap = true;
+        break;
+      case kGlyf:
+        found.glyf = true;
+        break;
+      default:
+        continue;
+    }
+    // Once all three are found, the rest of the window cannot change the answer.
+    if (found.head && found.cmap && found.glyf) break;
+  }
+  return found;
 }
 
-// The checks and the tables of a file the image holds whole; a failure gives everything back.
-LoadStatus OpenHeldFont(Font& font, FontImage& image, platform::Platform& platform) {
-  // The front end's own check reads the same scan later.
-  font.windowTags = ScanDirectoryWindow(image);
-  if (!font.windowTags.head || !font.windowTags.cmap) return kNotTrueType;
-  font.FontOpen = true;
-  BuildTableIndex(font, image);
-  const auto present = std::count_if(font.tableIndex.begin(), font.tableIndex.end() - 1,
-                                     [](const TableEntry& entry) { return entry.offset != 0; });
-  if (present == 0) return kNotTrueType;
-  if (present < kKnownTableCount - 1) return kObligatoryTableMissing;
-
-  const Address maxp = Entry(font, TableKind::kMaxp).table;
-  font.NumGlyphs =
-      maxp == kNoAddress
-          ? 0
-          : image::ReadU16(image, image::AdvanceAddress(maxp, kMaxpNumGlyphsOffset)).value_or(0);
-  LoadStatus status = kLoaded;
-  BuildCharMap(font, image, platform, status);
-  if (status == kLoaded) BuildGlyphNames(font, image, platform, status);
-  return status;
-}
-
-// Every open ends here: a failure gives back all it obtained.
-LoadStatus Opened(Font& font, FontImage& image, platform::Platform& platform, LoadStatus status) {
-  if (status == kLoaded) status = OpenHeldFont(font, image, platform);
-  if (status != kLoaded) CloseFont(font, image, platform);
-  return status;
+// Only formats 1.0 and 2.0 have glyph names the classic load knows; without a 'post' table there
+// is no format to check.
+LoadStatus CheckPostFormat(FileBytes& bytes, const std::optional<TablePlace>& post) {
+  if (!post) return kLoaded;
+  const auto format = bytes.Read(post->start, 4);
+  if (format &&
+      (std::ranges::equal(*format, kPostFormat1) || std::ranges::equal(*format, kPostFormat2))) {
+    return kLoaded;
+  }
+  return kPostFormatUnsupported;
 }
 
 }  // namespace
 
-LoadStatus OpenFontFile(Font& font, FontImage& image, platform::Platform& platform,
-                        platform::FileHandle file) {
-  if (font.FontOpen) return kAlreadyOpenOrTooLarge;
-  Forget(font);
-  return Opened(font, image, platform, image::ReadImage(image, platform, file));
-}
+LoadStatus CheckFont(FileBytes& bytes, std::uint64_t allowance, ClassicFont& font) {
+  if (bytes.size() > image::kMaxImageSize || bytes.size() > allowance) return kImageTooLarge;
+  font.windowTags = ScanDirectoryWindow(bytes);
+  if (!font.windowTags.head || !font.windowTags.cmap) return kNotTrueType;
+  font.tables = ReadFaceTables(bytes, 0);
+  const int listed = std::popcount(font.tables.listedKinds);
+  if (listed == 0) return kNotTrueType;
+  if (listed < kKnownTableCount - 1) return kObligatoryTableMissing;
 
-LoadStatus OpenFontBytes(Font& font, FontImage& image, platform::Platform& platform,
-                         std::span<const unsigned char> bytes) {
-  if (font.FontOpen) return kAlreadyOpenOrTooLarge;
-  Forget(font);
-  return Opened(font, image, platform, image::LoadImage(image, platform, bytes));
-}
-
-LoadStatus OpenFont(Font& font, FontImage& image, platform::Platform& platform,
-                    std::string_view fileName) {
-  if (font.FontOpen) return kAlreadyOpenOrTooLarge;
-  Forget(font);
-  LoadStatus status = kLoaded;
-  const platform::FileHandle file = platform.OpenFile(fileName, status);
-  if (status != kLoaded) return status;
-  status = image::ReadImage(image, platform, file);
-  // A failed close counts only when everything before it succeeded.
-  LoadStatus closeStatus = kLoaded;
-  platform.CloseFile(file, closeStatus);
-  if (status == kLoaded) status = closeStatus;
-  return Opened(font, image, platform, status);
-}
-
-void CloseFont(Font& font, FontImage& image, platform::Platform& platform) {
-  if (font.charMapBlock != kNoAddress) {
-    platform.ReturnBlock(font.charMapBlock, font.charMapSize);
-    font.charMapBlock = kNoAddress;
-    font.charMap = {};
+  const std::uint16_t numGlyphs =
+      font.tables.maxp ? bytes.U16(font.tables.maxp->start + kMaxpNumGlyphsOffset).value_or(0) : 0;
+  // What the image leaves of the allowance must hold the pairs, then the glyph names.
+  std::uint64_t room = allowance - bytes.size();
+  std::uint64_t pairs = 0;
+  if (const LoadStatus status = CheckCharMap(bytes, font.tables.cmap, room, pairs);
+      status != kLoaded) {
+    return status;
   }
-  if (font.glyphNamesBlock != kNoAddress) {
-    platform.ReturnBlock(font.glyphNamesBlock, font.glyphNamesSize);
-    font.glyphNamesBlock = kNoAddress;
-    font.glyphNames = {};
-  }
-  image::ReleaseImage(image, platform);
-  font.FontOpen = false;
+  room -= kCharMapPairSize * pairs;
+  if (kGlyphNameEntrySize * numGlyphs > room) return kNoMemoryForGlyphNames;
+  return CheckPostFormat(bytes, font.tables.post);
 }
 
 }  // namespace fontskim::truetype

@@ -1,26 +1,36 @@
-// Opening the font: the file read into the image, its tables indexed, the character map and the
-// glyph names built.
+// The classic load's checks: whether a file's bytes are a TrueType font the classic run reads, and
+// where its tables lie. Nothing is built that no output shows: the internal tables a font needs
+// are measured against the memory allowance, not made.
 #pragma once
 
-#include <span>
-#include <string_view>
+#include <cstdint>
 
-#include "image/font_image.h"
-#include "platform/platform.h"
-#include "truetype/font.h"
+#include "image/file_bytes.h"
+#include "truetype/classification.h"
 
 namespace fontskim::truetype {
 
-// Opens the font named fileName; answers its load status. A failed open holds nothing.
-LoadStatus OpenFont(Font& font, image::FontImage& image, platform::Platform& platform,
-                    std::string_view fileName);
-// The same for a file already open at its first byte, which is left open.
-LoadStatus OpenFontFile(Font& font, image::FontImage& image, platform::Platform& platform,
-                        platform::FileHandle file);
-// The same for a file's bytes already read (a pipe's).
-LoadStatus OpenFontBytes(Font& font, image::FontImage& image, platform::Platform& platform,
-                         std::span<const unsigned char> bytes);
-// Gives back everything an open font holds.
-void CloseFont(Font& font, image::FontImage& image, platform::Platform& platform);
+// Which of the tags the two quick TrueType checks ask for lie wholly within the file's first
+// 332 bytes (all of a shorter file), at any alignment.
+struct DirectoryWindowTags {
+  bool head = false;
+  bool cmap = false;
+  bool glyf = false;
+};
+
+struct ClassicFont {
+  DirectoryWindowTags windowTags;
+  FaceTables tables;  // the face's, at offset 0
+};
+
+// Checks the bytes of a file of at most 650,000 bytes, the image and the tables together within
+// allowance bytes; answers its load status. A host that fails a read leaves bytes.error() set,
+// which then decides.
+LoadStatus CheckFont(image::FileBytes& bytes, std::uint64_t allowance, ClassicFont& font);
+
+// The second TrueType check: "cmap" and "glyf" both lie in the file's first 332 bytes.
+inline bool PassesTrueTypeCheck(const ClassicFont& font) {
+  return font.windowTags.cmap && font.windowTags.glyf;
+}
 
 }  // namespace fontskim::truetype

@@ -223,52 +223,120 @@ TEST(LoadFailure, ObligatoryTableMissingShowsItsFiveDigitCode) {
   EXPECT_EQ(result.report, "");
 }
 
-// Working memory comes from the host outside the heap's budget: a pipe's spool, the character
-// map's bounds and stretches, the places of the glyph names. A refusal is a status, never an
-// abort.
+// Working memory holds the file's bytes alone: the image of a sized file, a pipe's spool. A
+// refusal is a file too large, never an abort; the internal tables ask for nothing.
 TEST(LoadFailure, WorkingMemoryTheHostRefusesIsAStatus) {
-  FontBuilder outOfOrder = StandardFont();
-  outOfOrder.Set(
-      "cmap",
-      CmapTable({{1, 0, Format0Subtable()},
-                 {3, 1, Format4Subtable({{0x61, 0x62}, {0x41, 0x42}, {0xFFFF, 0xFFFF, 1}})}}));
-  FontBuilder ownNames = StandardFont();
-  ownNames.Set("post", PostTable({.format = 0x00020000}, {0, 258}, {"a"}));
-  struct Case {
-    const char* what;
-    std::string font;
-    bool stream;
-    std::size_t refused;  // which request for working memory, from 0
-    std::string afterBanner;
-  };
-  const Case cases[] = {
-      {"a pipe's spool", StandardFont().Build(), true, 0,
-       CrLf({"Can't load the font.  Error code: 10002", kTooLarge})},
-      {"the character map's bounds", outOfOrder.Build(), false, 0,
-       CrLf({"Can't load the font.  Error code: 10012", kNoMemory})},
-      {"the character map's bounds, after a pipe's spool", outOfOrder.Build(), true, 1,
-       CrLf({"Can't load the font.  Error code: 10012", kNoMemory})},
-      {"the glyph names' places, after the character map's two", ownNames.Build(), false, 2,
-       CrLf({"Can't load the font.  Error code: 10013", kNoMemory})},
-  };
-  for (const Case& c : cases) {
+  for (const bool stream : {false, true}) {
     platform::FakeOptions options;
     options.arguments = {"font.ttf"};
-    options.refusedBuffer = c.refused;
+    options.refusedBuffer = 0;
     platform::FakePlatform fake(options);
     FakeFile file;
-    file.bytes = c.font;
-    file.stream = c.stream;
+    file.bytes = StandardFont().Build();
+    file.stream = stream;
     fake.AddFile("font.ttf", file);
     const auto run = frontend::RunInProcess(fake);
-    EXPECT_EQ(run.exitCode, 1) << c.what;
-    EXPECT_EQ(run.console, Banner() + c.afterBanner) << c.what;
-    EXPECT_EQ(fake.bufferBytes(), 0u) << c.what;
-    EXPECT_EQ(fake.heap().LargestBlock(), platform::kHeapAllowance) << c.what;
+    EXPECT_EQ(run.exitCode, 1) << stream;
+    EXPECT_EQ(run.console, Banner() + CrLf({"Can't load the font.  Error code: 10002", kTooLarge}))
+        << stream;
+    EXPECT_EQ(fake.bufferBytes(), 0u) << stream;
   }
-  // Given the memory, both fonts load.
-  EXPECT_EQ(RunFontskimOn(outOfOrder.Build()).exitCode, 0);
-  EXPECT_EQ(RunFontskimOn(ownNames.Build()).exitCode, 0);
+}
+
+// ---- the classic answer under --json ---------------------------------------------------------
+
+// What a classic run's Console says of its load and TrueType check, as the JSON "classic" member
+// would say it.
+std::string ClassicAsJson(const frontend::RunResult& run) {
+  const std::string after = run.console.substr(Banner().size());
+  const std::string error = "Can't load the font.  Error code: ";
+  if (after.starts_with(error)) {
+    const std::size_t end = after.find("\r\n");
+    const std::string code = after.substr(error.size(), end - error.size());
+    const std::string message = after.substr(end + 2, after.size() - end - 4);
+    return message.empty() ? R"({"code":)" + code + "}"
+                           : R"({"code":)" + code + R"(,"message":")" + message + R"("})";
+  }
+  if (after.find(" doesn't appear to contain a TrueType font.") != std::string::npos) {
+    return R"({"code":0,"message":"doesn't appear to contain a TrueType font."})";
+  }
+  return R"({"code":0})";
+}
+
+std::string ClassicMember(const std::string& jsonLine) {
+  const std::string key = R"("classic":)";
+  const std::size_t at = jsonLine.find(key);
+  if (at == std::string::npos) return "(none)";
+  return jsonLine.substr(at + key.size(), jsonLine.find('}', at) + 1 - at - key.size());
+}
+
+// Under --json the classic checks read the file where it lies, yet answer what the classic run
+// answers, each of its I/O failures included: a failed close as much as a failed rewind.
+TEST(ClassicAnswer, IsTheClassicRunsAnswerForEveryFault) {
+  struct Case {
+    const char* what;
+    FakeFile file;
+    std::uint64_t allowance = platform::kMemoryAllowance;
+  };
+  auto with = [](auto field, LoadStatus error, std::string bytes = StandardFont().Build()) {
+    FakeFile file;
+    file.bytes = std::move(bytes);
+    file.*field = error;
+    return file;
+  };
+  FakeFile shorter;
+  shorter.bytes = StandardFont().Build();
+  shorter.reportedSize = static_cast<std::int64_t>(shorter.bytes.size()) + 1;
+  FakeFile whole;
+  whole.bytes = StandardFont().Build();
+  FakeFile lateGlyf;
+  FontBuilder late = StandardFont();
+  for (int i = 0; i < 20; ++i) late.Add("f" + std::to_string(100 + i), "xxxx");
+  lateGlyf.bytes = late.Remove("glyf").Set("glyf", "xxxx").Build();
+  FakeFile notAFontCloseError = with(&FakeFile::closeError, 5, "text, not a font");
+  // The image, 95 mappings and the glyph names, 4 bytes each.
+  const std::uint64_t exact =
+      whole.bytes.size() + std::uint64_t{4} * 95 + std::uint64_t{4} * kStandardNumGlyphs;
+  const std::vector<Case> cases = {
+      {"a whole font", whole},
+      {"a failed close", with(&FakeFile::closeError, 5)},
+      {"a failed close without a message", with(&FakeFile::closeError, 154)},
+      {"a failed close of a font that is refused",
+       with(&FakeFile::closeError, 6, StandardFont().Remove("hhea").Remove("hmtx").Build())},
+      {"a failed rewind", with(&FakeFile::rewindError, 103)},
+      {"a failed rewind, then a failed close",
+       [&] {
+         FakeFile file = with(&FakeFile::rewindError, 103);
+         file.closeError = 5;
+         return file;
+       }()},
+      {"a file shorter than its size", shorter},
+      {"the TrueType check", lateGlyf},
+      {"a failed close of what is no font", notAFontCloseError},
+      {"the image and its tables at the allowance", whole, exact},
+      {"the glyph names one entry over", whole, exact - 4},
+      {"the image over the allowance", whole, whole.bytes.size() - 1},
+  };
+  for (const Case& c : cases) {
+    FakeOptions classic;
+    classic.arguments = {"font.ttf"};
+    classic.memoryAllowance = c.allowance;
+    FakePlatform classicRun(classic);
+    classicRun.AddFile("font.ttf", c.file);
+    const std::string expected = ClassicAsJson(frontend::RunInProcess(classicRun));
+
+    FakeOptions json = classic;
+    json.arguments = {"--json", "font.ttf"};
+    FakePlatform jsonRun(json);
+    jsonRun.AddFile("font.ttf", c.file);
+    const auto run = frontend::RunInProcess(jsonRun);
+    if (c.file.bytes.starts_with("text")) {
+      EXPECT_EQ(ClassicMember(run.report), "(none)") << c.what;
+      continue;
+    }
+    EXPECT_EQ(ClassicMember(run.report), expected) << c.what;
+    EXPECT_EQ(jsonRun.openFiles(), 0) << c.what;
+  }
 }
 
 // ---- the TrueType check --------------------------------------------------------------------

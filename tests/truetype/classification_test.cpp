@@ -26,10 +26,8 @@ using truetype::TablePlace;
 
 Classification Read(const OpenedFont& open) {
   Classification c;
-  image::FileBytes bytes = image::FileBytes::InMemory(
-      image::RestOfImage(open.image, image::ImageAddress(open.image, 0)));
-  truetype::ReadClassification(truetype::FaceTablesOf(open.font, bytes), truetype::Scope::kClassic,
-                               c);
+  image::FileBytes bytes = image::FileBytes::InMemory(open.image.bytes());
+  truetype::ReadClassification(truetype::ReadFaceTables(bytes, 0), truetype::Scope::kClassic, c);
   return c;
 }
 

@@ -10,56 +10,33 @@
 #include "font_builder/font_builder.h"
 #include "image/font_image.h"
 #include "platform/fake/fake_platform.h"
-#include "truetype/font.h"
 #include "truetype/open_font.h"
-#include "truetype/table_index.h"
 
 namespace fontskim::testing {
 
 inline constexpr std::string_view kFontFile = "FONT.TTF";
 
-// One OpenFont call on a fresh font, image and platform holding bytes as the font file.
+// The classic load on a fresh platform holding bytes as the font file: the file read whole into
+// the image, closed, and checked.
 class OpenedFont {
  public:
   explicit OpenedFont(const std::string& bytes, platform::FakeOptions options = {})
       : platform(std::move(options)) {
     platform.AddFile(std::string(kFontFile), bytes);
-    status = truetype::OpenFont(font, image, platform, kFontFile);
-    result = status == 0 ? image.loadedSize : 0;
-  }
-
-  // The file offset of an address in the image.
-  std::int64_t OffsetOf(Address address) const {
-    return static_cast<std::int64_t>(address - image.blockAddress[0]);
-  }
-
-  platform::FakePlatform platform;
-  image::FontImage image;
-  truetype::Font font;
-  LoadStatus status = 0xFFFF;
-  std::int32_t result = -1;
-};
-
-// The state OpenFont has reached when it builds the internal tables: the file read into the
-// image, FontOpen set and the table index filled. NumGlyphs is set by the test.
-class IndexedFont {
- public:
-  explicit IndexedFont(const std::string& bytes, platform::FakeOptions options = {})
-      : platform(std::move(options)) {
-    platform.AddFile(std::string(kFontFile), bytes);
-    LoadStatus status = 0;
-    platform::FileHandle file = platform.OpenFile(kFontFile, status);
+    const platform::FileHandle file = platform.OpenFile(kFontFile, status);
     EXPECT_EQ(status, 0);
     status = image::ReadImage(image, platform, file);
-    EXPECT_EQ(status, 0);
-    platform.CloseFile(file, status);
-    font.FontOpen = true;
-    truetype::BuildTableIndex(font, image);
+    LoadStatus closeStatus = 0;
+    platform.CloseFile(file, closeStatus);
+    if (status != 0) return;
+    image::FileBytes held = image::FileBytes::InMemory(image.bytes());
+    status = truetype::CheckFont(held, platform.MemoryAllowance(), font);
   }
 
   platform::FakePlatform platform;
-  image::FontImage image;
-  truetype::Font font;
+  image::Spool image{platform};
+  truetype::ClassicFont font;
+  LoadStatus status = 0xFFFF;
 };
 
 // The index of the directory record with tag (the first one), or -1.
@@ -110,9 +87,9 @@ inline std::string WithTableLast(std::string_view tag, const std::string& table,
   return file;
 }
 
-inline platform::FakeOptions WithAllowance(std::uint64_t heapAllowance) {
+inline platform::FakeOptions WithAllowance(std::uint64_t allowance) {
   platform::FakeOptions options;
-  options.heapAllowance = heapAllowance;
+  options.memoryAllowance = allowance;
   return options;
 }
 

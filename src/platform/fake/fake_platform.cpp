@@ -25,9 +25,7 @@ std::string Normalised(std::string_view path) {
 
 }  // namespace
 
-FakePlatform::FakePlatform(FakeOptions options)
-    : ArenaPlatform(options.heapAllowance, options.heapGap, options.heap),
-      options_(std::move(options)) {
+FakePlatform::FakePlatform(FakeOptions options) : options_(std::move(options)) {
   standardInput_.bytes = options_.standardInput;
   standardInput_.stream = true;
   standardInput_.readError = options_.standardInputError;
@@ -262,6 +260,15 @@ void* FakePlatform::ObtainBuffer(std::size_t size) {
   bufferBytes_ += size;
   peakBufferBytes_ = std::max(peakBufferBytes_, bufferBytes_);
   return buffer;
+}
+
+void* FakePlatform::GrowBuffer(void* buffer, std::size_t oldSize, std::size_t size) {
+  if (bufferRequests_++ == options_.refusedBuffer) return nullptr;
+  void* grown = std::realloc(buffer, size);
+  if (grown == nullptr) return nullptr;
+  bufferBytes_ += size - oldSize;
+  peakBufferBytes_ = std::max(peakBufferBytes_, bufferBytes_);
+  return grown;
 }
 
 void FakePlatform::ReturnBuffer(void* buffer, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/arena_platform.h"
+#include "platform/platform.h"
 #include "platform/report_channel.h"
 
 namespace fontskim::platform {
@@ -54,14 +54,10 @@ struct FakeOptions {
   int reportCloseError = 0;  // an errno value, or 0 for a close that succeeds
   // The host write (counted from 0, on ReportOut) that takes nothing and reports no error.
   std::optional<std::size_t> zeroProgressWrite = std::nullopt;
-  // The request for working memory (counted from 0) that the host refuses: the pipe's spool,
-  // the character map's bounds and stretches or the glyph names' places, as a run asks for them.
+  // The request for working memory (counted from 0, a growth counting as one) that the host
+  // refuses: the image, or a pipe's spool as it grows.
   std::optional<std::size_t> refusedBuffer = std::nullopt;
-  std::uint64_t heapAllowance = kHeapAllowance;
-  std::uint64_t heapGap = 0;  // > 0: blocks do not lie back to back
-  // A heap that outlives the platform, used in place of its own (which the two fields above
-  // then describe): a caller running many inputs keeps one heap and resets it between them.
-  ArenaHeap* heap = nullptr;
+  std::uint64_t memoryAllowance = kMemoryAllowance;
 };
 
 // ReportOut's destination: what reaches it, as the host would take it.
@@ -79,7 +75,7 @@ class FakeReportSink final : public ByteSink {
   std::size_t writes_ = 0;
 };
 
-class FakePlatform final : public ArenaPlatform {
+class FakePlatform final : public Platform {
  public:
   explicit FakePlatform(FakeOptions options = {});
 
@@ -139,7 +135,9 @@ class FakePlatform final : public ArenaPlatform {
   void CloseDirectory(DirectoryHandle directory) override;
   int openDirectories() const { return openDirectories_; }
 
+  std::uint64_t MemoryAllowance() override { return options_.memoryAllowance; }
   void* ObtainBuffer(std::size_t size) override;
+  void* GrowBuffer(void* buffer, std::size_t oldSize, std::size_t size) override;
   void ReturnBuffer(void* buffer, std::size_t size) override;
 
  private:
