@@ -314,15 +314,15 @@ def findings(face):
 
 
 def family_findings(judged):
-    """The run's family lines: judged is [(file, index, faces, family, bits, full)] in run order,
-    a face with no family name already left out."""
+    """The run's family lines: judged is [(file, index, family, bits, full)] in run order, a face
+    with no family name already left out."""
     groups = {}
     for face in judged:
-        groups.setdefault((face[3], face[4]), []).append(face)
+        groups.setdefault((face[2], face[3]), []).append(face)
     lines = []
     by_family = {}
     for (family, _), faces in groups.items():  # in the order of their first faces
-        if len({face[5] for face in faces}) < 2:
+        if len({face[4] for face in faces}) < 2:
             continue
         listed = [{"file": face[0], "index": face[1]} for face in faces]
         if family not in by_family:
@@ -335,6 +335,23 @@ def family_findings(judged):
 # ---- the run ----------------------------------------------------------------------------------
 
 CLASH_FAMILY = "Fontskim Crosscheck"
+# (typographic subfamily, usWeightClass, the full name's end, usWidthClass): the edges of words
+# and keys, holding and breaking.
+WORDS = [
+    ("Thin Regular", 100, "Thin", 5), ("Thin Regular", 400, "Thin", 5),
+    ("ExtraBlack", 1000, "Extra Condensed", 2), ("Ultra Black", 900, "ExtraCondensed", 3),
+    ("Italic", 400, "Semi Expanded", 6), ("Oblique Italic", 700, "SemiExpanded", 5),
+    ("Semi  Bold", 600, "Condensed Expanded", 7), ("Thin Lizzy Bold", 250, "Cond", 3),
+    ("CGAthin", 500, "Blackoninaut", 5), ("Stra\u00dfe Bold", 700, "Gras\u00a0Condensed", 5),
+    ("Gras\u00a0Bold", 500, "\u00c9troit-Condensed", 3), ("SemiBoldItalic", 600, "", 5),
+    ("Extra_Light", 275, "ultra_condensed", 1), ("Hairline", 250, "Extra-Expanded", 9),
+    ("Normal", 500, "Normal", 5), ("Medium Normal", 500, "Semi_Condensed", 4),
+    ("", 300, "", 5), ("bold", 700, "BOLD", 5), ("Heavy", 950, "Regular", 5),
+]
+# (style name, usWeightClass) of a face without a typographic subfamily: one of the four names is
+# left alone, any other is read by its words.
+STYLE_WORDS = [("Bold", 400), ("bold italic", 300), ("Black", 400), ("Black Italic", 900),
+               ("Regular Light", 400)]
 
 
 def make_variants(folder, paths):
@@ -381,7 +398,31 @@ def make_variants(folder, paths):
         font["OS/2"].usWeightClass += 50
         font["fvar"].instances[0].coordinates["wght"] = 123
 
-    plan = [(sources[0], "one.ttf", clash("FC One")), (sources[1], "two.ttf", clash("FC Two")),
+    def words(number, subfamily, weight, full, width):
+        def edit(font):
+            family = "Fontskim Words %d" % number
+            names = font["name"]
+            names.removeNames(nameID=16)
+            names.setName(family, 1, 3, 1, 0x409)
+            names.setName(subfamily, 17, 3, 1, 0x409)
+            names.setName(family + " " + full, 4, 3, 1, 0x409)
+            font["OS/2"].usWeightClass, font["OS/2"].usWidthClass = weight, width
+        return edit
+
+    def style_words(number, style, weight):
+        def edit(font):
+            names = font["name"]
+            names.removeNames(nameID=16)
+            names.removeNames(nameID=17)
+            names.setName("Fontskim Style %d" % number, 1, 3, 1, 0x409)
+            names.setName(style, 2, 3, 1, 0x409)
+            font["OS/2"].usWeightClass = weight
+        return edit
+
+    plan = [(sources[0], "words-%d.ttf" % k, words(k, *case)) for k, case in enumerate(WORDS)]
+    plan += [(sources[1], "style-%d.ttf" % k, style_words(k, *case))
+             for k, case in enumerate(STYLE_WORDS)]
+    plan += [(sources[0], "one.ttf", clash("FC One")), (sources[1], "two.ttf", clash("FC Two")),
             (sources[0], "one-again.woff", clash("FC One", "woff")),
             (sources[0], "no-full-name.ttf", clash(None)), (sources[0], "empty.ttf", clash("")),
             (sources[1], "broken.ttf", broken)]
@@ -417,6 +458,9 @@ def compare_face(label, got, want, problems):
             problems.append("%s: %s: message %r" % (label, rule, message))
         if list(finding) != ["rule", "message", "at"]:
             problems.append("%s: %s: keys %s" % (label, rule, list(finding)))
+        for place in finding.get("at") or []:
+            if list(place) != ["table", "field", "offset", "tableOffset"]:
+                problems.append("%s: %s: an at entry's keys %s" % (label, rule, list(place)))
         if finding.get("at") != at:
             problems.append("%s: %s: at %s,\n    recomputed %s" % (
                 label, rule, json.dumps(finding.get("at")), json.dumps(at)))
@@ -454,12 +498,17 @@ def check_file(path, lines, problems, skipped, judged):
         except Exception as err:  # fontTools cannot open it at all
             skipped.append(("%s: skipped: fontTools: %r" % (label, err), line))
             continue
+        keys = list(line)
+        before = "instances" if "instances" in keys else "fields"
+        if "findings" not in keys or keys.index("findings") != keys.index(before) + 1:
+            problems.append("%s: \"findings\" is not right after \"%s\": %s" % (
+                label, before, keys))
         compare_face(label, line.get("findings"), want, problems)
         compared += 1
         if 1 in face.names:
             selection = face.fields["fsSelection"][0]
             full = face.names[4][0] if 4 in face.names else None
-            judged.append((line.get("file"), index, line.get("faces"), face.names[1][0],
+            judged.append((path, index, face.names[1][0],
                            (selection & 1, selection >> 5 & 1), full))
     return compared, stopped
 
