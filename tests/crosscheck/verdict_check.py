@@ -13,13 +13,19 @@ non-empty string, its sentence being the program's own. A face that stopped must
 "findings". The run's family lines after the last face are compared the same way, and the exit
 code must be 1, 3 or 0 as the run's faces and findings say.
 
+The system's fonts seldom break a rule, so copies of a few of them, edited with fontTools in a
+temporary folder, join the run: the edges of a name's words and keys, every rule broken, a
+variable face whose default and instance disagree with its fields, and one family with a clash,
+a repeat in another format, and a missing and an empty full name.
+
 A face fontTools cannot read, or whose values this check cannot place, is skipped with its
-reason printed and left out of the family rule here and in the comparison; any other difference
-fails the check, the first few printed. Exits 77 when fontTools (with Brotli) is missing or no
+reason printed, and its family's line is not compared; any other difference fails the check,
+the first few printed. Exits 77 when fontTools (with Brotli) is missing or no
 font is found.
 """
 
 import argparse
+import copy
 import json
 import logging
 import os
@@ -354,6 +360,23 @@ STYLE_WORDS = [("Bold", 400), ("bold italic", 300), ("Black", 400), ("Black Ital
                ("Regular Light", 400)]
 
 
+def first_weight_axis(paths):
+    """The first font file whose 'fvar' has a 'wght' axis and a named instance, as a list."""
+    from fontTools.ttLib import TTFont
+
+    for path in paths:
+        if not path.endswith((".ttf", ".otf")):
+            continue
+        try:
+            with TTFont(path, lazy=True) as font:
+                if "fvar" in font and font["fvar"].instances and \
+                        any(axis.axisTag == "wght" for axis in font["fvar"].axes):
+                    return [path]
+        except Exception:  # a font fontTools cannot read is no source
+            continue
+    return []
+
+
 def make_variants(folder, paths):
     """Copies of a few faces that put the rules to work where the system's fonts seldom break
     them: two faces in one family with the same style bits and two full names (a clash), the
@@ -365,13 +388,13 @@ def make_variants(folder, paths):
 
     logging.getLogger("fontTools").setLevel(logging.ERROR)  # its warnings on the faults made
     sources = [p for p in paths if p.endswith(".ttf") and os.path.getsize(p) < 400_000][:2]
-    variable = [p for p in paths if p.endswith(".ttf") and "wght" in os.path.basename(p)][:1]
     if len(sources) < 2:
         return []
 
     def clash(full, flavor=None):
         def edit(font):
             names = font["name"]
+            names.setName(CLASH_FAMILY, 1, 3, 1, 0x409)
             names.removeNames(nameID=16)
             names.removeNames(nameID=4)
             if full is not None:
@@ -383,6 +406,7 @@ def make_variants(folder, paths):
 
     def broken(font):
         names = font["name"]
+        names.setName(CLASH_FAMILY, 1, 3, 1, 0x409)
         names.removeNames(nameID=16)
         names.setName("Regular", 2, 3, 1, 0x409)
         names.setName("Other Name Condensed", 4, 3, 1, 0x409)
@@ -397,6 +421,24 @@ def make_variants(folder, paths):
     def shifted(font):
         font["OS/2"].usWeightClass += 50
         font["fvar"].instances[0].coordinates["wght"] = 123
+
+    def retagged(tag, low, default, high):
+        def edit(font):
+            fvar = font["fvar"]
+            axis = fvar.axes[0]
+            old = axis.axisTag
+            axis.axisTag, axis.minValue, axis.defaultValue, axis.maxValue = tag, low, default, high
+            for instance in fvar.instances:
+                instance.coordinates = {tag: default if t == old else v
+                                        for t, v in instance.coordinates.items()}
+        return edit
+
+    def second_weight_axis(font):
+        fvar = font["fvar"]
+        again = copy.deepcopy(fvar.axes[0])
+        again.defaultValue = min(again.maxValue, font["OS/2"].usWeightClass + 100)
+        fvar.axes.append(again)
+        fvar.instances[-1].coordinates["wght"] = 321
 
     def words(number, subfamily, weight, full, width):
         def edit(font):
@@ -423,16 +465,19 @@ def make_variants(folder, paths):
     plan += [(sources[1], "style-%d.ttf" % k, style_words(k, *case))
              for k, case in enumerate(STYLE_WORDS)]
     plan += [(sources[0], "one.ttf", clash("FC One")), (sources[1], "two.ttf", clash("FC Two")),
-            (sources[0], "one-again.woff", clash("FC One", "woff")),
-            (sources[0], "no-full-name.ttf", clash(None)), (sources[0], "empty.ttf", clash("")),
-            (sources[1], "broken.ttf", broken)]
-    plan += [(source, "variable.ttf", shifted) for source in variable]
+             (sources[0], "one-again.woff", clash("FC One", "woff")),
+             (sources[0], "no-full-name.ttf", clash(None)), (sources[0], "empty.ttf", clash("")),
+             (sources[1], "broken.ttf", broken)]
+    for source in first_weight_axis(paths):
+        plan += [(source, "variable.ttf", shifted),
+                 (source, "wdth.ttf", retagged("wdth", 50, 75, 100)),
+                 (source, "wdth-other.ttf", retagged("wdth", 50, 80, 100)),
+                 (source, "slnt.ttf", retagged("slnt", -20, -12, 0)),
+                 (source, "two-wght.ttf", second_weight_axis)]
     made = []
     for source, name, edit in plan:
         try:
             with TTFont(source, lazy=True) as font:
-                if edit is not shifted:
-                    font["name"].setName(CLASH_FAMILY, 1, 3, 1, 0x409)
                 edit(font)
                 target = os.path.join(folder, name)
                 font.save(target, reorderTables=False)
