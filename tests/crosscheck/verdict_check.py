@@ -381,7 +381,7 @@ def make_variants(folder, paths):
     """Copies of a few faces that put the rules to work where the system's fonts seldom break
     them: two faces in one family with the same style bits and two full names (a clash), the
     first again as a WOFF (a repeat, no clash), without a full name and with an empty one (two
-    more names); a face that breaks each rule of the bits, the names, the angle and Panose; a
+    more names); names longer than a report shows; a face that breaks each rule of the bits, the names, the angle and Panose; a
     variable face whose default and first instance disagree with its fields. Nothing of what
     fontTools cannot rewrite."""
     from fontTools.ttLib import TTFont
@@ -451,6 +451,14 @@ def make_variants(folder, paths):
             font["OS/2"].usWeightClass, font["OS/2"].usWidthClass = weight, width
         return edit
 
+    def named(family, full):
+        def edit(font):
+            names = font["name"]
+            names.removeNames(nameID=16)
+            names.setName(family, 1, 3, 1, 0x409)
+            names.setName(full, 4, 3, 1, 0x409)
+        return edit
+
     def style_words(number, style, weight):
         def edit(font):
             names = font["name"]
@@ -468,6 +476,12 @@ def make_variants(folder, paths):
              (sources[0], "one-again.woff", clash("FC One", "woff")),
              (sources[0], "no-full-name.ttf", clash(None)), (sources[0], "empty.ttf", clash("")),
              (sources[1], "broken.ttf", broken)]
+    # Names longer than the 255 units a report shows are judged whole.
+    plan += [(sources[0], "long-full.ttf", named("A" * 255 + "X", "A" * 255 + "Y")),
+             (sources[0], "long-width.ttf", named("Long", "Long " + "x" * 260 + " Condensed")),
+             (sources[0], "long-family-1.ttf", named("B" * 300, "B1")),
+             (sources[0], "long-family-2.ttf", named("B" * 300, "B2")),
+             (sources[0], "long-family-3.ttf", named("B" * 255 + "C", "B3"))]
     for source in first_weight_axis(paths):
         plan += [(source, "variable.ttf", shifted),
                  (source, "wdth.ttf", retagged("wdth", 50, 75, 100)),
