@@ -354,6 +354,13 @@ WORDS = [
     ("Normal", 500, "Normal", 5), ("Medium Normal", 500, "Semi_Condensed", 4),
     ("", 300, "", 5), ("bold", 700, "BOLD", 5), ("Heavy", 950, "Regular", 5),
 ]
+# (fsSelection bits 0 and 9, italicAngle, Panose digits 1 and 4, isFixedPitch): the angle's
+# edges and Panose's families.
+FIELD_EDGES = [
+    (0x001, 100.0, 2, 9, 1), (0x200, -12.0, 2, 9, 0), (0x000, -0.5, 3, 3, 1),
+    (0x201, 0.0, 3, 3, 0), (0x000, 0.0, 5, 3, 0), (0x001, -90.0, 5, 2, 1),
+    (0x001, 90 + 1 / 65536, 4, 3, 1), (0x000, 0.0, 2, 3, 1), (0x001, -90 - 1 / 65536, 2, 2, 0),
+]
 # (style name, usWeightClass) of a face without a typographic subfamily: one of the four names is
 # left alone, any other is read by its words.
 STYLE_WORDS = [("Bold", 400), ("bold italic", 300), ("Black", 400), ("Black Italic", 900),
@@ -451,6 +458,15 @@ def make_variants(folder, paths):
             font["OS/2"].usWeightClass, font["OS/2"].usWidthClass = weight, width
         return edit
 
+    def field_edges(number, slant_bits, angle, family_type, proportion, fixed):
+        def edit(font):
+            font["name"].setName("Fontskim Fields %d" % number, 1, 3, 1, 0x409)
+            os2 = font["OS/2"]
+            os2.fsSelection = os2.fsSelection & ~0x201 | slant_bits
+            os2.panose.bFamilyType, os2.panose.bProportion = family_type, proportion
+            font["post"].italicAngle, font["post"].isFixedPitch = angle, fixed
+        return edit
+
     def named(family, full):
         def edit(font):
             names = font["name"]
@@ -476,6 +492,8 @@ def make_variants(folder, paths):
              (sources[0], "one-again.woff", clash("FC One", "woff")),
              (sources[0], "no-full-name.ttf", clash(None)), (sources[0], "empty.ttf", clash("")),
              (sources[1], "broken.ttf", broken)]
+    plan += [(sources[1], "fields-%d.ttf" % k, field_edges(k, *case))
+             for k, case in enumerate(FIELD_EDGES)]
     # Names longer than the 255 units a report shows are judged whole.
     plan += [(sources[0], "long-full.ttf", named("A" * 255 + "X", "A" * 255 + "Y")),
              (sources[0], "long-width.ttf", named("Long", "Long " + "x" * 260 + " Condensed")),
