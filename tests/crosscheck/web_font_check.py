@@ -6,10 +6,9 @@
 Every .woff and .woff2 of fonts-roboto-fontface and fonts-font-awesome is run through
 `FONTSKIM --json FILE`, face by face: its names and every field's value must be what fontTools
 reads from the same file, each field's "offset" null and its "tableOffset" the field's offset in
-its table, and "classic" the classic run's 10005 or 10002.
+its table, "classic" the classic run's 10005 or 10002, and the exit code 0.
 
-Exits 77 when fontTools (with Brotli) or the fonts are missing, or when the run's fields carry no
-"tableOffset" (a build whose reader does not yet read a web font's decoded tables).
+Exits 77 when fontTools (with Brotli) or the fonts are missing.
 """
 
 import json
@@ -19,6 +18,8 @@ import sys
 
 SKIP = 77
 FOLDERS = ["/usr/share/fonts/woff/roboto-fontface", "/usr/share/fonts-font-awesome/fonts"]
+PANOSE = ["bFamilyType", "bSerifStyle", "bWeight", "bProportion", "bContrast",
+          "bStrokeVariation", "bArmStyle", "bLetterForm", "bMidline", "bXHeight"]
 # field -> (table, offset in the table, how fontTools reads it)
 FIELDS = {
     "macStyle": ("head", 44, lambda f: f["head"].macStyle),
@@ -27,6 +28,12 @@ FIELDS = {
     "sFamilyClass": ("OS/2", 30, lambda f: f["OS/2"].sFamilyClass & 0xFFFF),
     "fsSelection": ("OS/2", 62, lambda f: f["OS/2"].fsSelection),
     "isFixedPitch": ("post", 12, lambda f: f["post"].isFixedPitch),
+    "Panose": ("OS/2", 32, lambda f: [getattr(f["OS/2"].panose, k) for k in PANOSE]),
+    # fontTools holds the 16.16 value exactly.
+    "italicAngle": ("post", 4, lambda f: round(f["post"].italicAngle * 65536) / 65536),
+    "fsType": ("OS/2", 8, lambda f: f["OS/2"].fsType),
+    "achVendID": ("OS/2", 58, lambda f: f["OS/2"].achVendID),
+    "numGlyphs": ("maxp", 4, lambda f: f["maxp"].numGlyphs),
 }
 
 
@@ -85,9 +92,8 @@ def main():
     for path in paths:
         run = subprocess.run([fontskim, "--json", path], capture_output=True, check=False)
         lines = [json.loads(line) for line in run.stdout.decode("utf-8").splitlines()]
-        if faces == 0 and lines and "tableOffset" not in json.dumps(lines[0]):
-            print("the run's fields carry no tableOffset: skipped")
-            return SKIP
+        if run.returncode != 0:
+            problems.append(f"{path}: exit code {run.returncode}")
         font = TTFont(path, lazy=True)
         if len(lines) != 1:
             problems.append(f"{path}: {len(lines)} lines")
