@@ -9,7 +9,9 @@ namespace {
 
 constexpr unsigned kModeShift = 14;
 constexpr unsigned kArgumentLengthMask = (1U << kModeShift) - 1;
-constexpr unsigned kEveryFontArgumentLengthMask = (1U << 10) - 1;
+// Every face's JSON object and Console lines repeat its FILE's name, so a long name over a
+// collection of thousands of faces made one input cost as much as a hundred others.
+constexpr unsigned kEveryFontArgumentLengthMask = (1U << 6) - 1;
 constexpr std::size_t kClassicHeader = 3;
 constexpr std::size_t kFilesHeader = 15;
 

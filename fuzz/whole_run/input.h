@@ -4,8 +4,8 @@
 //   byte 0     flags: bit 0 a UTF-8 locale; bit 1 the fonts arrive as pipes; bit 2 ReportOut
 //              is a terminal; bits 3-4 ReportOut's fault (below); bits 5-7 the fault's point P
 //   bytes 1-2  big-endian: bits 15-14 the mode (0 the classic run, 1 --any-font, 2 --json,
-//              3 both), bits 13-0 the argument's length (bits 9-0 in the other modes, where
-//              every face's Console lines repeat the name)
+//              3 both), bits 13-0 the argument's length (bits 5-0 in the other modes, where
+//              every face's JSON object and Console lines repeat the name)
 //   classic    then the argument's bytes, then the font's (the rest of the input)
 //   the others bytes 3-14, the FILEs (below), then the argument's bytes, then the fonts'
 //
