@@ -151,11 +151,11 @@ std::string Fixed(std::uint32_t raw) {
   return text;
 }
 
-bool IsUsage(std::string_view console, bool banner) {
-  const std::string_view lineEnd = kClassic.consoleLineEnd;
-  const std::vector<std::string_view> lines = Lines(console, lineEnd);
-  const std::size_t first = banner ? kBannerLines : 0;
-  if (lines.size() != first + kUsageLines.size() || !EndsWithLineEnd(console, lineEnd)) {
+bool IsUsage(std::string_view console, const Channels& channels) {
+  const std::vector<std::string_view> lines = Lines(console, channels.consoleLineEnd);
+  const std::size_t first = channels.banner ? kBannerLines : 0;
+  if (lines.size() != first + kUsageLines.size() ||
+      !EndsWithLineEnd(console, channels.consoleLineEnd)) {
     return false;
   }
   return std::equal(kUsageLines.begin(), kUsageLines.end(),
@@ -171,8 +171,7 @@ void CheckClassicReference(const Input& in, const RunResult& run) {
     REQUIRE(run.exitCode == 1);
     REQUIRE(run.report.empty());
     // An option with no FILE: the banner as its form has it.
-    REQUIRE(
-        IsUsage(run.console, ChannelsOf(ReadArguments({std::string(in.argument)}).form()).banner));
+    REQUIRE(IsUsage(run.console, ChannelsOf(ReadArguments({std::string(in.argument)}).form())));
   }
   if (in.Option()) {
     // --help and --version (docs/BEHAVIOUR.md): the answer on ReportOut, only the banner on the
@@ -180,8 +179,10 @@ void CheckClassicReference(const Input& in, const RunResult& run) {
     REQUIRE(run.exitCode == 0);
     REQUIRE(Lines(run.console, kClassic.consoleLineEnd).size() == kBannerLines);
     if (in.argument == "--version") {
-      REQUIRE(run.report ==
-              "fontskim 1.02\r\nCopyright (C) the fontskim developers. MIT licence.\r\n");
+      std::string_view report = run.report;
+      REQUIRE(Take(report, "fontskim 1.02") && Take(report, lineEnd) &&
+              Take(report, "Copyright (C) the fontskim developers. MIT licence.") &&
+              Take(report, lineEnd) && report.empty());
     } else {
       REQUIRE(Lines(run.report, lineEnd).size() == 13);
       REQUIRE(run.report.starts_with("   FONTSKIM requires a single argument"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "whole_run/forms.h"
 #include "whole_run/input.h"
 #include "whole_run/run.h"
 
@@ -17,9 +18,9 @@ std::string Hex4(unsigned value);
 std::string Hex8(std::uint64_t value);
 std::string Fixed(std::uint32_t raw);
 
-// The Console of a run that shows the usage text: the banner, when it has one, and the eight
-// lines.
-bool IsUsage(std::string_view console, bool banner);
+// The Console of a run that shows the usage text: the banner, where the form has one, and the
+// eight lines.
+bool IsUsage(std::string_view console, const Channels& channels);
 
 // The reference run of the classic mode, whose report is whole: its lines ended and
 // terminal-safe, each field line's raw value the input's bytes at the offset it names; exit code

@@ -202,7 +202,7 @@ void CheckEveryFont(const Input& in) {
   const RunResult own = Run(in, in.arguments, files, true).result;
   if (line.files.empty()) {
     // An option and no FILE: the usage text, with the banner as the form has it.
-    REQUIRE(IsUsage(own.console, ChannelsOf(line.form()).banner));
+    REQUIRE(IsUsage(own.console, ChannelsOf(line.form())));
     REQUIRE(own.exitCode == 1 && own.report.empty());
   } else {
     std::vector<std::string> other = {std::string(line.json ? kAnyFont : kJson), "--"};
