@@ -1,6 +1,8 @@
 #include "whole_run/every_font.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -129,8 +131,14 @@ class EveryFontCheck {
 
   void CheckFace(const FileSpec& file, const FacesModel& faces, std::size_t index,
                  std::string_view shown, std::string_view fileText, const ClassicRun& classic) {
-    const std::string faceText =
-        faces.collection ? std::to_string(index + 1) + " of " + std::to_string(faces.stored) : "";
+    // "N of M" in a collection, written in place: a face of thousands allocates nothing.
+    std::array<char, 32> faceChars{};
+    const std::string_view faceText =
+        faces.collection ? std::string_view(faceChars.data(),
+                                            static_cast<std::size_t>(std::snprintf(
+                                                faceChars.data(), faceChars.size(), "%zu of %u",
+                                                index + 1, static_cast<unsigned>(faces.stored))))
+                         : std::string_view();
     const Json object = NextObject();
     CheckFaceHeader(object, fileText, index, faces.stored);
     const std::uint64_t offset = faces.offsets[index];
