@@ -12,6 +12,10 @@ constexpr unsigned kArgumentLengthMask = (1U << kModeShift) - 1;
 // Every face's JSON object and Console lines repeat its FILE's name, so a long name over a
 // collection of thousands of faces made one input cost as much as a hundred others.
 constexpr unsigned kEveryFontArgumentLengthMask = (1U << 6) - 1;
+// A collection's faces are as many as the offsets its bytes hold, and each costs both runs a
+// JSON object and Console lines: the mutator soon fills every byte of a long input with faces.
+// The fonts of the modes that read every font are their first 4 KiB, some 1,000 faces at most.
+constexpr std::size_t kMostEveryFontBytes = 4096;
 constexpr std::size_t kClassicHeader = 3;
 constexpr std::size_t kFilesHeader = 15;
 
@@ -113,7 +117,10 @@ Input Parse(const std::uint8_t* data, std::size_t size) {
   in.argument = bytes.substr(
       start, lengthAndMode & (in.EveryFont() ? kEveryFontArgumentLengthMask : kArgumentLengthMask));
   in.font = bytes.substr(start + in.argument.size());
-  if (in.EveryFont()) ParseFiles(in, bytes, in.font);
+  if (in.EveryFont()) {
+    in.font = in.font.substr(0, kMostEveryFontBytes);
+    ParseFiles(in, bytes, in.font);
+  }
   return in;
 }
 

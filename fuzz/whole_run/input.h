@@ -7,7 +7,8 @@
 //              3 both), bits 13-0 the argument's length (bits 5-0 in the other modes, where
 //              every face's JSON object and Console lines repeat the name)
 //   classic    then the argument's bytes, then the font's (the rest of the input)
-//   the others bytes 3-14, the FILEs (below), then the argument's bytes, then the fonts'
+//   the others bytes 3-14, the FILEs (below), then the argument's bytes, then the fonts' (their
+//              first 4,096 bytes; the rest is left out)
 //
 // The FILEs of the modes that read every font:
 //   byte 3     bits 0-1 the FILE count (0-3); bits 2-3 the FILE wrapped into a collection (0:
