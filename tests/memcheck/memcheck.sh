@@ -18,7 +18,7 @@ fi
 
 # A fontskim_fuzzer input holds a flags byte, a 2-byte big-endian word and the argument ahead of
 # the font: memcheck gets the font alone. In the classic mode (the word's top two bits clear) the
-# word is the argument's length; in the modes that read every font its low 10 bits are, and 12
+# word is the argument's length; in the modes that read every font its low 6 bits are, and 12
 # more bytes of choices follow it. The image fuzzer's inputs (image-*) are raw.
 fonts=$(mktemp -d)
 trap 'rm -rf "$fonts"' EXIT
@@ -27,7 +27,7 @@ font_of() {
   word=$(od -An -tu1 -j1 -N2 "$1" | awk '{ print $1 * 256 + $2 }')
   word=${word:-0}
   if ((word >= 0x4000)); then
-    tail -c +$((16 + (word & 0x3FF))) "$1"
+    tail -c +$((16 + (word & 0x3F))) "$1"
   else
     tail -c +$((4 + word)) "$1"
   fi

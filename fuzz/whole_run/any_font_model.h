@@ -1,0 +1,42 @@
+// The model of `--any-font`: each face's text report, rebuilt from its JSON object, and the
+// Console's failure lines, FILE by FILE and face by face.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "whole_run/classic_model.h"
+#include "whole_run/json_reader.h"
+
+namespace fontskim::fuzz {
+
+// The report's lines split into the faces' reports, each starting with its "File name:" line;
+// the empty line between two is checked and dropped.
+std::vector<std::vector<std::string_view>> FaceReports(std::string_view report,
+                                                       std::string_view lineEnd);
+
+// The field lines the text report must show for a face, made from its JSON fields (offset
+// column, raw values in hex or decimal, the words, the family class and subclass, the Panose
+// names, the attributes).
+std::vector<std::string> FieldLines(const Json& fields);
+
+// A face report's heading: the plain shown name, the Face line in a collection, the names as
+// the report shows the JSON's, and the offset note. Answers how many lines it takes.
+std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::string_view shown,
+                         std::string_view faceText, const Json& names, bool utf8);
+
+// The classic report's lines, each field's offset moved by shift, against the face's: the same
+// but the first line (the plain shown name) and, in a collection, the Face line.
+void CheckAgainstClassic(const std::optional<std::vector<std::string_view>>& segment,
+                         bool collection, const ClassicRun& classic, std::uint64_t shift,
+                         std::string_view failure);
+
+// A Console line made of these parts: each FILE's line is led by its plain shown name and ": ",
+// or, in a collection, " (face N of M): ".
+bool IsLine(std::string_view line, std::initializer_list<std::string_view> parts);
+
+}  // namespace fontskim::fuzz

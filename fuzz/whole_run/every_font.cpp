@@ -1,0 +1,224 @@
+#include "whole_run/every_font.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "whole_run/any_font_model.h"
+#include "whole_run/check.h"
+#include "whole_run/classic_model.h"
+#include "whole_run/faults.h"
+#include "whole_run/font_model.h"
+#include "whole_run/forms.h"
+#include "whole_run/json_model.h"
+#include "whole_run/json_reader.h"
+#include "whole_run/run.h"
+#include "whole_run/text.h"
+
+namespace fontskim::fuzz {
+namespace {
+
+constexpr std::string_view kLoadFailureText = "Can't load the font.  Error code: ";
+constexpr std::string_view kNotAFont = "The file doesn't contain a TrueType font.";
+constexpr std::string_view kNotFound = "File not found.";
+constexpr std::string_view kNoNameTable = "Can't find the 'name' table.";
+constexpr std::string_view kNoUsEnglish =
+    "Can't find the U.S. English names for the Microsoft platform.";
+
+// The text run (--any-font) and the JSON run (--json) of the same FILEs, walked together FILE
+// by FILE and face by face against the models, with the classic run of each FILE's bytes.
+class EveryFontCheck {
+ public:
+  EveryFontCheck(const Input& in, const CommandModel& line, const RunResult& text,
+                 const RunResult& json)
+      : in_(in), line_(line), text_(text), json_(json) {}
+
+  void Compare() {
+    const Channels textChannels = ChannelsOf(Form::kAnyFont);
+    const Channels jsonChannels = ChannelsOf(Form::kJson);
+    // ReportOut under --json: lines each ended by LF alone, each one JSON value; the strict
+    // reader accepts nothing that could drive a terminal.
+    REQUIRE(EndsWithLineEnd(json_.report, jsonChannels.reportLineEnd));
+    jsonLines_ = Lines(json_.report, jsonChannels.reportLineEnd);
+    REQUIRE(json_.console.empty());
+    // The text report: lines ended, terminal-safe, the faces' reports one empty line apart.
+    REQUIRE(EndsWithLineEnd(text_.report, textChannels.reportLineEnd));
+    CheckTerminalSafe(text_.report, textChannels.reportLineEnd, in_.utf8);
+    std::string_view console = text_.console;
+    if (textChannels.banner) {
+      REQUIRE(Take(console, BannerText(in_.utf8, textChannels.consoleLineEnd)));
+    }
+    console_ = Lines(console, textChannels.consoleLineEnd);
+    segments_ = FaceReports(text_.report, textChannels.reportLineEnd);
+
+    for (const std::string& name : line_.files) CheckFile(name);
+
+    REQUIRE(nextObject_ == jsonLines_.size());
+    REQUIRE(nextSegment_ == segments_.size());
+    REQUIRE(nextConsole_ == console_.size());
+    REQUIRE(text_.exitCode == (whole_ ? 0 : 1));
+    REQUIRE(json_.exitCode == text_.exitCode);
+  }
+
+ private:
+  Json NextObject() {
+    REQUIRE(nextObject_ < jsonLines_.size());
+    return Reader().Read(jsonLines_[nextObject_++]);
+  }
+  // One reader for every input: its table keeps its size.
+  static JsonLine& Reader() {
+    static JsonLine reader;
+    return reader;
+  }
+  std::string_view NextConsoleLine() {
+    REQUIRE(nextConsole_ < console_.size());
+    return console_[nextConsole_++];
+  }
+  const std::vector<std::string_view>& NextSegment() {
+    REQUIRE(nextSegment_ < segments_.size());
+    return segments_[nextSegment_++];
+  }
+
+  // The two Console lines of a load failure, each led by the FILE's or the face's lead.
+  void ConsoleLoadFailure(std::string_view shown, std::string_view faceText, std::uint64_t code,
+                          std::string_view message) {
+    const std::string number = std::to_string(code);
+    REQUIRE(IsLead(NextConsoleLine(), shown, faceText, {kLoadFailureText, number}));
+    REQUIRE(IsLead(NextConsoleLine(), shown, faceText, {message}));
+  }
+  static bool IsLead(std::string_view line, std::string_view shown, std::string_view faceText,
+                     std::initializer_list<std::string_view> rest) {
+    if (faceText.empty()) {
+      if (!Take(line, shown) || !Take(line, ": ")) return false;
+    } else if (!Take(line, shown) || !Take(line, " (face ") || !Take(line, faceText) ||
+               !Take(line, "): ")) {
+      return false;
+    }
+    return IsLine(line, rest);
+  }
+
+  // A FILE that does not open or is not a font: one object, two Console lines.
+  void FileFailed(std::string_view shown, std::string_view fileText, std::uint64_t code,
+                  std::string_view message) {
+    CheckFileFailedObject(NextObject(), fileText, code, message);
+    ConsoleLoadFailure(shown, {}, code, message);
+    whole_ = false;
+  }
+
+  const ClassicRun& Classic(const std::string& bytes) {
+    auto found = classic_.find(bytes);
+    if (found != classic_.end()) return found->second;
+    return classic_.emplace(bytes, RunClassic(in_, bytes)).first->second;
+  }
+
+  void CheckFile(const std::string& name) {
+    const std::string shown = ShownName(name, in_.utf8, false);
+    const std::string fileText = JsonFileName(name);
+    const FileSpec* file = Opened(in_.files, name);
+    if (file == nullptr) return FileFailed(shown, fileText, 2, kNotFound);
+    const FacesModel faces = FacesOf(file->bytes);
+    if (faces.offsets.empty()) return FileFailed(shown, fileText, 10005, kNotAFont);
+    const ClassicRun& classic = Classic(file->bytes);
+    for (std::size_t index = 0; index < faces.offsets.size(); ++index) {
+      CheckFace(*file, faces, index, shown, fileText, classic);
+    }
+  }
+
+  void CheckFace(const FileSpec& file, const FacesModel& faces, std::size_t index,
+                 std::string_view shown, std::string_view fileText, const ClassicRun& classic) {
+    // "N of M" in a collection, written in place: a face of thousands allocates nothing.
+    std::array<char, 32> faceChars{};
+    const std::string_view faceText =
+        faces.collection ? std::string_view(faceChars.data(),
+                                            static_cast<std::size_t>(std::snprintf(
+                                                faceChars.data(), faceChars.size(), "%zu of %u",
+                                                index + 1, static_cast<unsigned>(faces.stored))))
+                         : std::string_view();
+    const Json object = NextObject();
+    CheckFaceHeader(object, fileText, index, faces.stored);
+    const std::uint64_t offset = faces.offsets[index];
+    if (!FontAt(file.bytes, offset)) {
+      CheckNotAFontObject(object);
+      ConsoleLoadFailure(shown, faceText, 10005, kNotAFont);
+      whole_ = false;
+      return;
+    }
+
+    const FaceObject face = CheckFaceObject(object, classic);
+    const TablesModel tables = TablesOf(file.bytes, offset);
+    std::optional<std::vector<std::string_view>> segment;
+    if (!face.names) {
+      REQUIRE(face.failure == (tables.name ? kNoUsEnglish : kNoNameTable));
+    } else {
+      REQUIRE(tables.name.has_value());
+      const FieldsModel model = FieldsOf(file.bytes, tables);
+      REQUIRE(face.failure == model.failure);
+      CheckFields(*face.fields, file.bytes, model);
+      if (model.headFound) {
+        // The text report's field lines are made from the JSON's.
+        const std::vector<std::string> lines = FieldLines(*face.fields);
+        segment = NextSegment();
+        const std::size_t heading = CheckHeading(*segment, shown, faceText, *face.names, in_.utf8);
+        REQUIRE(segment->size() == heading + lines.size());
+        REQUIRE(std::equal(lines.begin(), lines.end(),
+                           segment->begin() + static_cast<std::ptrdiff_t>(heading)));
+      }
+    }
+    if (!face.failure.empty()) {
+      REQUIRE(IsLead(NextConsoleLine(), shown, faceText, {face.failure}));
+      whole_ = false;
+    }
+
+    // The classic run of the same bytes shows the same lines but the first.
+    if (classic.reported && !faces.collection) {
+      CheckAgainstClassic(segment, false, classic, 0, face.failure);
+    }
+    // And the font a wrapper's face points at, but for its offsets and the Face line.
+    if (file.wrap && index < file.wrap->faces.size() && file.wrap->faces[index] == 0 &&
+        IsOriginalFont(*file.wrap)) {
+      const ClassicRun& original = Classic(file.wrap->original);
+      if (original.reported) {
+        CheckAgainstClassic(segment, true, original, file.wrap->header, face.failure);
+      }
+    }
+  }
+
+  const Input& in_;
+  const CommandModel& line_;
+  const RunResult& text_;
+  const RunResult& json_;
+  std::vector<std::string_view> jsonLines_;
+  std::size_t nextObject_ = 0;
+  std::vector<std::vector<std::string_view>> segments_;
+  std::size_t nextSegment_ = 0;
+  std::vector<std::string_view> console_;
+  std::size_t nextConsole_ = 0;
+  std::map<std::string, ClassicRun, std::less<>> classic_;
+  bool whole_ = true;
+};
+
+}  // namespace
+
+void CheckEveryFont(const Input& in) {
+  const FileSystem files = FilesOf(in.files);
+  const CommandModel line = ReadArguments(in.arguments);
+  const RunResult own = Run(in, in.arguments, files, true).result;
+  if (line.files.empty()) {
+    // An option and no FILE: the usage text, with the banner as the form has it.
+    REQUIRE(IsUsage(own.console, ChannelsOf(line.form())));
+    REQUIRE(own.exitCode == 1 && own.report.empty());
+  } else {
+    std::vector<std::string> other = {std::string(line.json ? kAnyFont : kJson), "--"};
+    other.insert(other.end(), line.files.begin(), line.files.end());
+    const RunResult derived = Run(in, other, files, true).result;
+    EveryFontCheck(in, line, line.json ? derived : own, line.json ? own : derived).Compare();
+  }
+  if (in.Varies()) CheckAgainstReference(in, own, Run(in, in.arguments, files, false), &line);
+}
+
+}  // namespace fontskim::fuzz

@@ -1,0 +1,99 @@
+#include "whole_run/font_model.h"
+
+#include <algorithm>
+
+#include "whole_run/bytes.h"
+
+namespace fontskim::fuzz {
+namespace {
+
+constexpr std::uint32_t kCollectionTag = 0x74746366;  // 'ttcf'
+
+bool IsFontVersion(std::uint32_t version) {
+  return version == 0x00010000 || version == 0x74727565 || version == 0x4F54544F;  // true, OTTO
+}
+
+}  // namespace
+
+bool FontAt(std::string_view bytes, std::uint64_t offset) {
+  return offset + 4 <= bytes.size() && IsFontVersion(BigEndian32(bytes, offset));
+}
+
+FacesModel FacesOf(std::string_view bytes) {
+  FacesModel faces;
+  if (FontAt(bytes, 0)) {
+    faces.stored = 1;
+    faces.offsets = {0};
+    return faces;
+  }
+  if (bytes.size() < 4 || BigEndian32(bytes, 0) != kCollectionTag) return faces;
+  faces.collection = true;
+  faces.stored = bytes.size() >= 12 ? BigEndian32(bytes, 8) : 0;
+  const std::uint64_t inside = bytes.size() > 12 ? (bytes.size() - 12) / 4 : 0;
+  const std::uint64_t count = std::min<std::uint64_t>(faces.stored, inside);
+  faces.offsets.reserve(count);
+  for (std::uint64_t k = 0; k < count; ++k) faces.offsets.push_back(BigEndian32(bytes, 12 + 4 * k));
+  return faces;
+}
+
+TablesModel TablesOf(std::string_view bytes, std::uint64_t offset) {
+  TablesModel tables;
+  const unsigned numTables = offset + 6 <= bytes.size() ? BigEndian16(bytes, offset + 4) : 0U;
+  for (std::uint64_t r = 0; r < numTables; ++r) {
+    const std::uint64_t record = offset + 12 + 16 * r;
+    if (record + 16 > bytes.size()) break;
+    const std::uint32_t at = BigEndian32(bytes, record + 8);
+    const std::optional<std::uint64_t> table =
+        at < bytes.size() ? std::optional<std::uint64_t>(at) : std::nullopt;
+    switch (BigEndian32(bytes, record)) {
+      case 0x6E616D65:  // name
+        tables.name = table;
+        break;
+      case 0x68656164:  // head
+        tables.head = table;
+        break;
+      case 0x4F532F32:  // OS/2
+        tables.os2 = table;
+        break;
+      case 0x706F7374:  // post
+        tables.post = table;
+        break;
+      default:
+        break;
+    }
+  }
+  return tables;
+}
+
+FieldsModel FieldsOf(std::string_view bytes, const TablesModel& tables) {
+  FieldsModel fields;
+  for (const FieldPlace& place : kFieldPlaces) {
+    const std::optional<std::uint64_t>& table = place.table == "head"   ? tables.head
+                                                : place.table == "OS/2" ? tables.os2
+                                                                        : tables.post;
+    if (!table) {
+      fields.failure = "Can't find the '" + std::string(place.table) + "' table.";
+      return fields;
+    }
+    fields.headFound = true;
+    if (*table + place.at + place.size > bytes.size()) {
+      fields.failure =
+          "The '" + std::string(place.table) + "' table runs past the end of the file.";
+      return fields;
+    }
+    fields.offsets.push_back(*table + place.at);
+  }
+  return fields;
+}
+
+bool IsOriginalFont(const Wrap& wrap) {
+  const TablesModel tables = TablesOf(wrap.original, 0);
+  bool original = wrap.directoryMovedWhole;
+  for (const std::optional<std::uint64_t>& table :
+       {tables.name, tables.head, tables.os2, tables.post}) {
+    if (table && *table < wrap.directoryEnd) original = false;
+  }
+  return original;
+}
+
+}  // namespace fontskim::fuzz

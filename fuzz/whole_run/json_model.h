@@ -1,0 +1,36 @@
+// The model of `--json`: each FILE's and face's object, its members in their order and only
+// where the face has them, each value as the bytes and the classic run say.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "whole_run/classic_model.h"
+#include "whole_run/font_model.h"
+#include "whole_run/json_reader.h"
+
+namespace fontskim::fuzz {
+
+// A FILE that does not open or is not a font: "file" and "error" alone.
+void CheckFileFailedObject(const Json& object, std::string_view fileText, std::uint64_t code,
+                           std::string_view message);
+
+// A face's object: "file", "index" and "faces" as the model says. A face that is not a font has
+// "error" alone after them; every other has "names" and "fields" together or neither, then
+// "classic" as the classic run answered, then "error" where the reading stopped.
+struct FaceObject {
+  std::optional<Json> names;
+  std::optional<Json> fields;
+  std::string_view failure;  // "error"'s message; empty: the reading is whole
+};
+void CheckFaceHeader(const Json& object, std::string_view fileText, std::uint64_t index,
+                     std::uint64_t faces);
+void CheckNotAFontObject(const Json& object);
+FaceObject CheckFaceObject(const Json& object, const ClassicRun& classic);
+
+// The fields the model expects, at its offsets, each "value" the file's bytes there, the words
+// that derive from the bits as the bits say.
+void CheckFields(const Json& fields, std::string_view bytes, const FieldsModel& model);
+
+}  // namespace fontskim::fuzz
