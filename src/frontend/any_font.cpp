@@ -227,12 +227,9 @@ class FileRun {
         if (earlierLines_) program_.report.lines.End();
         earlierLines_ = true;
       }
-      report::WriteReport(platform_, program_.report, c, shownName_, number);
+      report::WriteReport(platform_, program_.report, c, shownName_, number,
+                          findings ? &*findings : nullptr);
       if (!failure.empty()) FailureLine(platform_, source, {failure});
-      if (findings) {
-        report::WriteFindingLines(platform_, program_.report.lines, *findings,
-                                  platform_.LocaleIsUtf8());
-      }
     }
     return failure.empty();
   }

@@ -29,14 +29,11 @@ void Lead(Lines& lines, std::string_view rule) {
 
 }  // namespace
 
-void WriteFindingLines(platform::Platform& platform, Lines& lines,
-                       const std::vector<Finding>& findings, bool utf8) {
+void WriteFindingLines(Lines& lines, const std::vector<Finding>& findings, bool utf8) {
   for (const Finding& finding : findings) {
     Lead(lines, finding.rule);
     SafeUtf8(lines, finding.message, utf8);
     lines.End();
-    // A face may have a finding for each of thousands of axes and instances: a line at a time.
-    lines.Send(platform);
   }
 }
 

@@ -14,8 +14,7 @@ namespace fontskim::report {
 class JsonLine;
 
 // `Finding:          RULE: MESSAGE`, one line each, its names terminal-safe for the locale.
-void WriteFindingLines(platform::Platform& platform, Lines& lines,
-                       const std::vector<Finding>& findings, bool utf8);
+void WriteFindingLines(Lines& lines, const std::vector<Finding>& findings, bool utf8);
 
 // The array of {"rule", "message", "at"}.
 void WriteJsonFindings(JsonLine& out, const std::vector<Finding>& findings);

@@ -25,7 +25,8 @@ std::string Text(const std::vector<Finding>& findings, bool utf8 = true) {
   platform::FakePlatform platform(options);
   const auto lines = std::make_unique<report::Lines>();
   lines->SetLineEnd("\n");
-  report::WriteFindingLines(platform, *lines, findings, utf8);
+  report::WriteFindingLines(*lines, findings, utf8);
+  lines->Send(platform);
   platform.FlushReport();
   return platform.report();
 }

@@ -84,6 +84,17 @@ TEST(CheckRun, WritesEachFindingAfterTheFacesLastReportLine) {
   EXPECT_EQ(report.find("Finding:", finding + 1), std::string::npos);
 }
 
+TEST(CheckRun, AFacesFindingsGoOutInTheWriteOfItsReport) {
+  FakeOptions options;
+  options.reportIsTerminal = true;  // nothing held back: each write reaches the terminal as it is
+  options.arguments = {"--check", "bold.ttf", "good.ttf"};
+  platform::FakePlatform platform(options);
+  platform.AddFile("bold.ttf", Regular(BoldBitsFont().Build()));
+  platform.AddFile("good.ttf", Regular(StandardFont().Build()));
+  EXPECT_EQ(frontend::RunInProcess(platform).exitCode, 3);
+  EXPECT_EQ(platform.reportWrites(), 2u);
+}
+
 TEST(CheckRun, EveryRuleHoldingGivesExitCodeZero) {
   for (const char* option : {"--check", "--any-font"}) {
     const auto run =
