@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The README's three batch commands, as they stand there, on a folder of mixed fonts: TrueType
-# fonts of one file name in different folders, odd file names, a CFF font (when fontTools can
-# build one), collections, files cut short, an empty file, fonts without 'glyf' or 'post', a file
-# that is no font and a name that leads to no file. The folder stands in for /usr/share/fonts and
+# fonts of one file name in different folders, odd file names, a CFF font and a WOFF font (when
+# fontTools can build them), collections, files cut short, an empty file, fonts without 'glyf' or
+# 'post', a file that is no font and a name that leads to no file. The folder stands in for /usr/share/fonts and
 # the built binary for the installed fontskim.
 # Arguments: README.md, the fontskim binary, the build's sample font. Exit 77: a tool is missing.
 set -u
@@ -104,6 +104,22 @@ EOF
   return 1
 }
 
+# The font given, wrapped as WOFF 1.0 by fontTools: a web font, which only the options read.
+MakeWoffFont() {
+  local python
+  for python in /usr/bin/python3 python3; do
+    "$python" - "$1" "$2" 2>/dev/null <<'EOF' && return 0
+import sys
+from fontTools.ttLib import TTFont
+
+font = TTFont(sys.argv[1])
+font.flavor = "woff"
+font.save(sys.argv[2])
+EOF
+  done
+  return 1
+}
+
 newline_name=$'fonts/e/new\nline.ttf'
 # Read to the end of every face's report by fontskim --any-font, and what the classic run answers.
 reported=(fonts/a/Vera.ttf fonts/c/Same.ttf fonts/d/Same.ttf "fonts/e/It's a \"font\" & more.ttf"
@@ -147,6 +163,12 @@ if MakeCffFont fonts/i/Sample.otf; then
   expected_counts+=$'\n'"1 Error code: 10006"
 else
   echo "fontTools cannot build a CFF font: the folder has none"
+fi
+if MakeWoffFont "$sample" fonts/i/Sample.woff; then
+  reported+=(fonts/i/Sample.woff)
+  expected_counts=${expected_counts/2 Error code: 10005/3 Error code: 10005}
+else
+  echo "fontTools cannot build a WOFF font: the folder has none"
 fi
 every_font=("${reported[@]}" "${!stopped[@]}")
 # The files the JSON command reads: every one but those the folder's reading passes over.
