@@ -3,26 +3,29 @@
 // a file name, a tag's bytes) goes through the one escaper.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
+#include "report/lines.h"
 
 namespace fontskim::report {
 
+// Built on the report's lines, which fit each append of the program's own text to its size.
 class JsonLine {
  public:
-  JsonLine() { line_.reserve(kFirstCapacity); }
+  JsonLine() { line_.SetLineEnd("\n"); }
 
   // Punctuation, numbers, literals and the program's own text: nothing to escape.
   JsonLine& Raw(std::string_view text) {
-    line_.append(text);
+    line_.Text(text);
     return *this;
   }
-  JsonLine& Number(std::uint64_t value);
+  JsonLine& Number(std::uint64_t value) {
+    line_.Decimal(value);
+    return *this;
+  }
   JsonLine& Boolean(bool value) { return Raw(value ? "true" : "false"); }
   // A signed 16.16 fixed-point value exactly, as the shortest decimal that reads back as the
   // same double.
@@ -44,22 +47,13 @@ class JsonLine {
 
   // Ends the line with LF and hands it over in one write.
   void End(platform::Platform& platform) {
-    line_.push_back('\n');
-    platform.WriteReport(line_);
-    line_.clear();
+    line_.End();
+    line_.Send(platform);
   }
 
  private:
-  static constexpr std::size_t kFirstCapacity = std::size_t{4} * 1024;
-
-  // before, text and after in one append: most of a line is keys and words.
   JsonLine& Quoted(std::string_view before, std::string_view text, std::string_view after) {
-    const std::size_t at = line_.size();
-    line_.resize(at + before.size() + text.size() + after.size());
-    char* out = line_.data() + at;
-    out = std::copy(before.begin(), before.end(), out);
-    out = std::copy(text.begin(), text.end(), out);
-    std::copy(after.begin(), after.end(), out);
+    line_.Text(before).Text(text).Text(after);
     return *this;
   }
 
@@ -70,7 +64,7 @@ class JsonLine {
   // The one escaper every outside string's characters go through.
   void Character(char32_t c);
 
-  std::string line_;
+  Lines line_;
 };
 
 }  // namespace fontskim::report
