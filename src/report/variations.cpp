@@ -9,7 +9,6 @@
 #include "report/hex.h"
 #include "report/json_line.h"
 #include "report/name_text.h"
-#include "text/decimal_text.h"
 
 namespace fontskim::report {
 namespace {
@@ -87,12 +86,8 @@ ShortestFixedText::ShortestFixedText(std::int32_t value) {
   // A whole value, most of every axis and instance, is its integer's digits: that is what the
   // shortest form of a double of at most five digits writes.
   if (value % 65536 == 0) {
-    const std::int32_t whole = value / 65536;
-    const text::DecimalText digits(static_cast<std::uint64_t>(whole < 0 ? -whole : whole));
-    char* out = chars_.data();
-    if (whole < 0) *out++ = '-';
-    out = std::copy(digits.view().begin(), digits.view().end(), out);
-    length_ = static_cast<std::size_t>(out - chars_.data());
+    const auto result = std::to_chars(chars_.data(), chars_.data() + chars_.size(), value / 65536);
+    length_ = static_cast<std::size_t>(result.ptr - chars_.data());
     return;
   }
   const double number = value / 65536.0;
