@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <type_traits>
 
 #include "report/fields.h"
 #include "report/json_line.h"
@@ -85,27 +84,16 @@ bool IsPlain(Char unit) {
 
 template <class Char>
 std::size_t JsonLine::Plain(std::basic_string_view<Char> units) {
-  if constexpr (std::is_same_v<Char, char>) {
-    std::size_t n = 0;
-    while (n < units.size() && IsPlain(units[n])) ++n;
-    Raw(units.substr(0, n));
-    return n;
-  } else {
-    // Each unit of the run is one byte: narrowed a piece at a time as it is scanned.
-    std::array<char, 256> piece;
-    std::size_t n = 0;
-    while (true) {
-      const std::size_t limit = std::min(units.size() - n, piece.size());
-      std::size_t count = 0;
-      while (count < limit && IsPlain(units[n + count])) {
-        piece[count] = static_cast<char>(units[n + count]);
-        ++count;
-      }
-      Raw({piece.data(), count});
-      n += count;
-      if (count < piece.size()) return n;
-    }
+  // Room for the whole of units, each plain unit being one byte; only the run is taken.
+  Reserve(units.size());
+  char* out = chars_.get() + length_;
+  std::size_t n = 0;
+  while (n < units.size() && IsPlain(units[n])) {
+    out[n] = static_cast<char>(units[n]);
+    ++n;
   }
+  length_ += n;
+  return n;
 }
 
 // '"' and '\' by a backslash, the controls and what reorders a line as \u escapes, so no line can

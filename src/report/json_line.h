@@ -3,27 +3,34 @@
 // a file name, a tag's bytes) goes through the one escaper.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 
 #include "platform/platform.h"
-#include "report/lines.h"
 
 namespace fontskim::report {
 
-// Built on the report's lines, which fit each append of the program's own text to its size.
 class JsonLine {
  public:
-  JsonLine() { line_.SetLineEnd("\n"); }
-
-  // Punctuation, numbers, literals and the program's own text: nothing to escape.
+  // Punctuation, numbers, literals and the program's own text: nothing to escape. Inline, so that
+  // a constant text is copied at its own size.
   JsonLine& Raw(std::string_view text) {
-    line_.Text(text);
+    if (!text.empty()) std::memcpy(Claim(text.size()), text.data(), text.size());
     return *this;
   }
+  // In decimal, written in place.
   JsonLine& Number(std::uint64_t value) {
-    line_.Decimal(value);
+    std::size_t digits = 1;
+    for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
+    char* end = Claim(digits) + digits;
+    do {
+      *--end = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
     return *this;
   }
   JsonLine& Boolean(bool value) { return Raw(value ? "true" : "false"); }
@@ -31,7 +38,7 @@ class JsonLine {
   // same double.
   JsonLine& Fixed(std::int32_t value);
   // A string of the program's own text (a word, a table's name, a message): quoted as it is.
-  JsonLine& Word(std::string_view text) { return Quoted("\"", text, "\""); }
+  JsonLine& Word(std::string_view text) { return Raw("\"").Raw(text).Raw("\""); }
 
   // A string of bytes read from the left: each well-formed UTF-8 sequence is its character, each
   // byte that starts none is U+FFFD.
@@ -42,19 +49,37 @@ class JsonLine {
   JsonLine& Latin1(std::span<const unsigned char> bytes);
 
   // `"name":`, opening the object's first member (or, with a comma, a later one).
-  JsonLine& Key(std::string_view name) { return Quoted("\"", name, "\":"); }
-  JsonLine& NextKey(std::string_view name) { return Quoted(",\"", name, "\":"); }
+  JsonLine& Key(std::string_view name) { return Raw("\"").Raw(name).Raw("\":"); }
+  JsonLine& NextKey(std::string_view name) { return Raw(",\"").Raw(name).Raw("\":"); }
 
   // Ends the line with LF and hands it over in one write.
   void End(platform::Platform& platform) {
-    line_.End();
-    line_.Send(platform);
+    Raw("\n");
+    platform.WriteReport({chars_.get(), length_});
+    length_ = 0;
   }
 
  private:
-  JsonLine& Quoted(std::string_view before, std::string_view text, std::string_view after) {
-    line_.Text(before).Text(text).Text(after);
-    return *this;
+  // Enough for most faces' lines, so that most never grow.
+  static constexpr std::size_t kFirstCapacity = std::size_t{4} * 1024;
+
+  // Room for count more bytes at the end.
+  void Reserve(std::size_t count) {
+    if (count > capacity_ - length_) Grow(count);
+  }
+  // Room for count more bytes at the end, taken; answers where they go.
+  char* Claim(std::size_t count) {
+    Reserve(count);
+    char* at = chars_.get() + length_;
+    length_ += count;
+    return at;
+  }
+  void Grow(std::size_t count) {
+    const std::size_t capacity = std::max({kFirstCapacity, 2 * capacity_, length_ + count});
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (length_ != 0) std::memcpy(larger.get(), chars_.get(), length_);
+    chars_ = std::move(larger);
+    capacity_ = capacity;
   }
 
   // Writes the run of printable ASCII that needs no escape at the start of units (bytes or
@@ -64,7 +89,9 @@ class JsonLine {
   // The one escaper every outside string's characters go through.
   void Character(char32_t c);
 
-  Lines line_;
+  std::unique_ptr<char[]> chars_;
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
 };
 
 }  // namespace fontskim::report
