@@ -24,10 +24,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-JsonLine& JsonLine::Number(std::uint64_t value) {
-  return Raw(text::DecimalText(value).view());
-}
-
 JsonLine& JsonLine::Fixed(std::int32_t value) {
   return Raw(ShortestFixedText(value).view());
 }
@@ -59,23 +55,44 @@ JsonLine& JsonLine::String(std::u16string_view units) {
 
 JsonLine& JsonLine::Latin1(std::span<const unsigned char> bytes) {
   Raw("\"");
-  for (unsigned char byte : bytes) Character(byte);
+  std::string_view chars(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  while (!chars.empty()) {
+    chars.remove_prefix(Plain(chars));
+    if (chars.empty()) break;
+    Character(static_cast<unsigned char>(chars.front()));
+    chars.remove_prefix(1);
+  }
   return Raw("\"");
 }
 
+namespace {
+
+// The ASCII characters a JSON string holds as they are: the printable ones but '"' and '\\'.
+constexpr std::array<bool, 128> kPlainAscii = [] {
+  std::array<bool, 128> plain{};
+  for (std::size_t c = 0x20; c < 0x7F; ++c) plain[c] = c != '"' && c != '\\';
+  return plain;
+}();
+
+template <class Char>
+bool IsPlain(Char unit) {
+  const std::uint32_t c = text::UnitValue(unit);
+  return c < kPlainAscii.size() && kPlainAscii[c];
+}
+
+}  // namespace
+
 template <class Char>
 std::size_t JsonLine::Plain(std::basic_string_view<Char> units) {
+  // Room for the whole of units, each plain unit being one byte; only the run is taken.
+  Reserve(units.size());
+  char* out = chars_.get() + length_;
   std::size_t n = 0;
-  while (n < units.size()) {
-    const std::uint32_t c = text::UnitValue(units[n]);
-    if (c - 0x20 >= 0x5F || c == '"' || c == '\\') break;
+  while (n < units.size() && IsPlain(units[n])) {
+    out[n] = static_cast<char>(units[n]);
     ++n;
   }
-  const std::size_t at = line_.size();
-  line_.resize(at + n);
-  std::transform(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(n),
-                 line_.begin() + static_cast<std::ptrdiff_t>(at),
-                 [](Char unit) { return static_cast<char>(unit); });
+  length_ += n;
   return n;
 }
 
@@ -83,12 +100,13 @@ std::size_t JsonLine::Plain(std::basic_string_view<Char> units) {
 // drive a terminal; every other character as its UTF-8.
 void JsonLine::Character(char32_t c) {
   if (c == '"' || c == '\\') {
-    line_.push_back('\\');
-    line_.push_back(static_cast<char>(c));
+    const char escaped[2] = {'\\', static_cast<char>(c)};
+    Raw({escaped, 2});
   } else if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || text::ReordersText(c)) {
     constexpr char kDigits[] = "0123456789abcdef";
-    Raw("\\u");
-    for (int shift = 12; shift >= 0; shift -= 4) line_.push_back(kDigits[(c >> shift) & 0xF]);
+    char escaped[6] = {'\\', 'u'};
+    for (std::size_t i = 0; i < 4; ++i) escaped[2 + i] = kDigits[(c >> (12 - 4 * i)) & 0xF];
+    Raw({escaped, 6});
   } else {
     char bytes[4];
     Raw({bytes, text::EncodeUtf8(c, bytes)});

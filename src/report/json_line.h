@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -15,20 +16,29 @@ namespace fontskim::report {
 
 class JsonLine {
  public:
-  JsonLine() { line_.reserve(kFirstCapacity); }
-
-  // Punctuation, numbers, literals and the program's own text: nothing to escape.
+  // Punctuation, numbers, literals and the program's own text: nothing to escape. Inline, so that
+  // a constant text is copied at its own size.
   JsonLine& Raw(std::string_view text) {
-    line_.append(text);
+    if (!text.empty()) std::memcpy(Claim(text.size()), text.data(), text.size());
     return *this;
   }
-  JsonLine& Number(std::uint64_t value);
+  // In decimal, written in place.
+  JsonLine& Number(std::uint64_t value) {
+    std::size_t digits = 1;
+    for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
+    char* end = Claim(digits) + digits;
+    do {
+      *--end = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    return *this;
+  }
   JsonLine& Boolean(bool value) { return Raw(value ? "true" : "false"); }
   // A signed 16.16 fixed-point value exactly, as the shortest decimal that reads back as the
   // same double.
   JsonLine& Fixed(std::int32_t value);
   // A string of the program's own text (a word, a table's name, a message): quoted as it is.
-  JsonLine& Word(std::string_view text) { return Quoted("\"", text, "\""); }
+  JsonLine& Word(std::string_view text) { return Raw("\"").Raw(text).Raw("\""); }
 
   // A string of bytes read from the left: each well-formed UTF-8 sequence is its character, each
   // byte that starts none is U+FFFD.
@@ -39,28 +49,37 @@ class JsonLine {
   JsonLine& Latin1(std::span<const unsigned char> bytes);
 
   // `"name":`, opening the object's first member (or, with a comma, a later one).
-  JsonLine& Key(std::string_view name) { return Quoted("\"", name, "\":"); }
-  JsonLine& NextKey(std::string_view name) { return Quoted(",\"", name, "\":"); }
+  JsonLine& Key(std::string_view name) { return Raw("\"").Raw(name).Raw("\":"); }
+  JsonLine& NextKey(std::string_view name) { return Raw(",\"").Raw(name).Raw("\":"); }
 
   // Ends the line with LF and hands it over in one write.
   void End(platform::Platform& platform) {
-    line_.push_back('\n');
-    platform.WriteReport(line_);
-    line_.clear();
+    Raw("\n");
+    platform.WriteReport({chars_.get(), length_});
+    length_ = 0;
   }
 
  private:
+  // Enough for most faces' lines, so that most never grow.
   static constexpr std::size_t kFirstCapacity = std::size_t{4} * 1024;
 
-  // before, text and after in one append: most of a line is keys and words.
-  JsonLine& Quoted(std::string_view before, std::string_view text, std::string_view after) {
-    const std::size_t at = line_.size();
-    line_.resize(at + before.size() + text.size() + after.size());
-    char* out = line_.data() + at;
-    out = std::copy(before.begin(), before.end(), out);
-    out = std::copy(text.begin(), text.end(), out);
-    std::copy(after.begin(), after.end(), out);
-    return *this;
+  // Room for count more bytes at the end.
+  void Reserve(std::size_t count) {
+    if (count > capacity_ - length_) Grow(count);
+  }
+  // Room for count more bytes at the end, taken; answers where they go.
+  char* Claim(std::size_t count) {
+    Reserve(count);
+    char* at = chars_.get() + length_;
+    length_ += count;
+    return at;
+  }
+  void Grow(std::size_t count) {
+    const std::size_t capacity = std::max({kFirstCapacity, 2 * capacity_, length_ + count});
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (length_ != 0) std::memcpy(larger.get(), chars_.get(), length_);
+    chars_ = std::move(larger);
+    capacity_ = capacity;
   }
 
   // Writes the run of printable ASCII that needs no escape at the start of units (bytes or
@@ -70,7 +89,9 @@ class JsonLine {
   // The one escaper every outside string's characters go through.
   void Character(char32_t c);
 
-  std::string line_;
+  std::unique_ptr<char[]> chars_;
+  std::size_t capacity_ = 0;
+  std::size_t length_ = 0;
 };
 
 }  // namespace fontskim::report

@@ -83,6 +83,13 @@ void PlaceJson(JsonLine& out, const Classification& c, std::uint64_t offset,
 }  // namespace
 
 ShortestFixedText::ShortestFixedText(std::int32_t value) {
+  // A whole value, most of every axis and instance, is its integer's digits: that is what the
+  // shortest form of a double of at most five digits writes.
+  if (value % 65536 == 0) {
+    const auto result = std::to_chars(chars_.data(), chars_.data() + chars_.size(), value / 65536);
+    length_ = static_cast<std::size_t>(result.ptr - chars_.data());
+    return;
+  }
   const double number = value / 65536.0;
   const auto result = std::to_chars(chars_.data(), chars_.data() + chars_.size(), number);
   length_ = static_cast<std::size_t>(result.ptr - chars_.data());

@@ -33,6 +33,9 @@ class NameRecords {
         first_(first),
         count_(std::min<std::uint64_t>(count, bytes.Available(first) / kNameRecordSize)) {}
 
+  // The records that lie inside the file.
+  std::size_t size() const { return static_cast<std::size_t>(count_); }
+
   std::optional<NameRecord> operator[](std::size_t i) {
     if (i >= count_) return std::nullopt;
     if (i < held_ || i - held_ >= heldCount_) {
@@ -120,25 +123,40 @@ constexpr std::uint16_t kNoPostScriptName = 0xFFFF;
 // The run's records by name ID, the last of an ID winning, for the IDs 'fvar' names.
 class RunNames {
  public:
-  void Add(const NameRecord& record) { records_.push_back(record); }
-  // Once every record is added.
+  // Room for at most records, taken once.
+  void Reserve(std::size_t records) { records_.reserve(records); }
+  void Add(const NameRecord& record) {
+    records_.push_back({record, static_cast<std::uint32_t>(records_.size()), kNoName});
+  }
+  // Once every record is added: by name ID, and of one ID in the run's order.
   void Sort() {
-    std::stable_sort(records_.begin(), records_.end(),
-                     [](const NameRecord& a, const NameRecord& b) { return a.nameId < b.nameId; });
+    std::sort(records_.begin(), records_.end(), [](const Entry& a, const Entry& b) {
+      return a.record.nameId != b.record.nameId ? a.record.nameId < b.record.nameId
+                                                : a.position < b.position;
+    });
   }
   // Where nameId's winning record is among the sorted records; none when the run has none.
   std::optional<std::size_t> Find(std::uint16_t nameId) const {
     const auto after = std::upper_bound(
         records_.begin(), records_.end(), nameId,
-        [](std::uint16_t id, const NameRecord& record) { return id < record.nameId; });
-    if (after == records_.begin() || std::prev(after)->nameId != nameId) return std::nullopt;
+        [](std::uint16_t id, const Entry& entry) { return id < entry.record.nameId; });
+    if (after == records_.begin() || std::prev(after)->record.nameId != nameId) {
+      return std::nullopt;
+    }
     return static_cast<std::size_t>(std::prev(after) - records_.begin());
   }
-  const NameRecord& operator[](std::size_t at) const { return records_[at]; }
+  const NameRecord& operator[](std::size_t at) const { return records_[at].record; }
+  // The index of the record's string among the variations' names, once it is read.
+  std::size_t& NameIndex(std::size_t at) { return records_[at].name; }
   std::size_t size() const { return records_.size(); }
 
  private:
-  std::vector<NameRecord> records_;
+  struct Entry {
+    NameRecord record;
+    std::uint32_t position;      // in the run
+    std::size_t name = kNoName;  // NameIndex
+  };
+  std::vector<Entry> records_;
 };
 
 // One reading, step by step: each step either is read or ends the reading with its failure.
@@ -209,6 +227,7 @@ class Reader {
     // ID wins.
     std::array<std::optional<NameRecord>, kNameIdCount> byId;
     const bool everyName = scope_ == Scope::kEveryFont;
+    if (keepRun_) runNames_.Reserve(records.size() - i);
     while (record && record->IsMicrosoftUsEnglish()) {
       if (record->nameId < kNameIdCount) byId[record->nameId] = record;
       if (keepRun_) runNames_.Add(*record);
@@ -292,7 +311,10 @@ class Reader {
       instance.offset = at;
       instance.tableOffset = at - fvar.start;
     }
-    // The names last: reading a string moves the view of the records.
+    // The names last: reading a string moves the view of the records. Each record's string is
+    // read once, so the run's size bounds the names.
+    v.names.reserve(
+        std::min<std::size_t>(runNames_.size(), v.axes.size() + 2 * v.instances.size()));
     for (Axis& axis : v.axes) axis.name = NameOf(axis.nameId);
     for (Instance& instance : v.instances) {
       instance.name = NameOf(instance.subfamilyNameId);
@@ -314,14 +336,14 @@ class Reader {
   std::size_t NameOf(std::uint16_t nameId) {
     const std::optional<std::size_t> at = runNames_.Find(nameId);
     if (!at) return kNoName;
-    if (nameOfRecord_.empty()) nameOfRecord_.assign(runNames_.size(), kNoName);
-    auto& names = into_.variations.names;
-    if (nameOfRecord_[*at] == kNoName) {
+    std::size_t& index = runNames_.NameIndex(*at);
+    if (index == kNoName) {
+      auto& names = into_.variations.names;
       names.emplace_back();
       ReadString(runNames_[*at], names.back());
-      nameOfRecord_[*at] = names.size() - 1;
+      index = names.size() - 1;
     }
-    return nameOfRecord_[*at];
+    return index;
   }
 
   Scope scope_;
@@ -330,8 +352,7 @@ class Reader {
   RunNames runNames_;
   FileBytes* nameBytes_ = nullptr;
   std::uint64_t nameTable_ = 0;
-  std::uint64_t stringsAt_ = 0;            // from the table's start
-  std::vector<std::size_t> nameOfRecord_;  // by the run's sorted record, its index in names
+  std::uint64_t stringsAt_ = 0;  // from the table's start
 };
 
 }  // namespace

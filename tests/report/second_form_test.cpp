@@ -3,8 +3,11 @@
 // of tables held apart.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "font_builder/font_builder.h"
@@ -13,6 +16,7 @@
 #include "platform/fake/fake_platform.h"
 #include "report/json.h"
 #include "report/report.h"
+#include "report/variations.h"
 #include "support/expected_text.h"
 
 namespace fontskim::testing {
@@ -316,6 +320,43 @@ TEST(SecondForm, WritesEveryNameInIdOrder) {
   EXPECT_EQ(Member(JsonOf(c), "names"), expected + "}");
   EXPECT_EQ(Member(JsonOf(Values()), "names"),
             R"("names":{"family":"F","style":"B","full":"F B"})");
+}
+
+// A whole name is written piece by piece however long its plain runs are: runs that end just
+// before, at and just after a piece's size, each before a character to escape.
+TEST(SecondForm, WritesLongPlainRunsOfANameWhole) {
+  for (const std::size_t run : {1u, 255u, 256u, 257u, 511u, 512u, 513u, 4096u}) {
+    std::u16string units;
+    std::string json;
+    for (char16_t c = u'a'; c <= u'c'; ++c) {
+      units += std::u16string(run, c) + u"\"";
+      json += std::string(run, static_cast<char>(c)) + "\\\"";
+    }
+    units += std::u16string(run, u'z');
+    json += std::string(run, 'z');
+    Classification c = Values();
+    c.names[0] = Whole(units);
+    EXPECT_EQ(Member(JsonOf(c), "names"),
+              R"("names":{"family":"F","style":"B","full":"F B","copyright":")" + json + "\"}")
+        << run;
+  }
+}
+
+// A whole 16.16 value is its integer's digits, as the shortest form of its double is.
+TEST(SecondForm, WritesEveryWholeValueAsItsShortestForm) {
+  for (std::int32_t whole = -32768; whole <= 32767; ++whole) {
+    const std::int32_t value = whole * kOne;
+    std::array<char, 32> expected;
+    const auto end = std::to_chars(expected.data(), expected.data() + expected.size(),
+                                   static_cast<double>(value) / 65536.0);
+    ASSERT_EQ(
+        report::ShortestFixedText(value).view(),
+        std::string_view(expected.data(), static_cast<std::size_t>(end.ptr - expected.data())))
+        << whole;
+  }
+  EXPECT_EQ(report::ShortestFixedText(kOne / 2).view(), "0.5");
+  EXPECT_EQ(report::ShortestFixedText(-kOne / 4).view(), "-0.25");
+  EXPECT_EQ(report::ShortestFixedText(1).view(), "1.52587890625e-05");
 }
 
 Classification Variable() {
