@@ -21,8 +21,9 @@ void FamilyRule::AddFace(const RunFace& face, const truetype::Classification& c)
 
   const auto bits =
       static_cast<std::uint16_t>(c.fsSelection.value & (kSelectionItalic | kSelectionBold));
-  std::u16string key = family.units;
-  key.push_back(static_cast<char16_t>(bits));
+  std::u16string key;
+  key.reserve(family.units.size() + 1);
+  key.append(family.units).push_back(static_cast<char16_t>(bits));
   const auto [place, added] = groupOf_.try_emplace(std::move(key), groups_.size());
   if (added) groups_.push_back({family.units, bits, false, {}});
   Group& group = groups_[place->second];

@@ -56,8 +56,18 @@ constexpr std::array<NameKey, 8> kWidthKeys = {{
     {"ultraexpanded", Width(9)},
 }};
 
-// No key is longer: a longer word, or pair of words, is none of them.
+// No key is longer or shorter: such a word, or pair of words, is none of them.
 constexpr std::size_t kLongestKey = 14;
+constexpr std::size_t kShortestKey = 4;
+
+template <std::size_t N>
+constexpr bool WithinTheBounds(const std::array<NameKey, N>& keys) {
+  for (const NameKey& key : keys) {
+    if (key.key.size() < kShortestKey || key.key.size() > kLongestKey) return false;
+  }
+  return true;
+}
+static_assert(WithinTheBounds(kWeightKeys) && WithinTheBounds(kWidthKeys));
 
 bool IsLower(char16_t c) {
   return c >= u'a' && c <= u'z';
@@ -90,7 +100,7 @@ class Word {
 };
 
 const NameKey* KeyOf(std::string_view text, std::span<const NameKey> keys) {
-  if (text.empty()) return nullptr;
+  if (text.size() < kShortestKey || text.size() > kLongestKey) return nullptr;
   for (const NameKey& key : keys) {
     if (key.key == text) return &key;
   }
@@ -132,7 +142,7 @@ const NameKey* DecidingKey(std::u16string_view name, std::span<const NameKey> ke
     // At the same last word, the two words joined are the longer key.
     const NameKey* joined = nullptr;
     if (!first && !previous.Long() && !word.Long()) {
-      std::array<char, 2 * kLongestKey> both{};
+      std::array<char, 2 * kLongestKey> both;
       const std::string_view a = previous.view();
       const std::string_view b = word.view();
       a.copy(both.data(), a.size());
