@@ -27,7 +27,9 @@ std::string Joined(const Json& words) {
 // The text report's name against the JSON's: the report shows "?" where the JSON has a control,
 // a character that reorders the line, U+FFFD for a lone surrogate, or, outside a UTF-8 locale, a
 // character above U+00FF; every other character as it is.
-void CheckSameName(std::string_view shown, const Json& name, bool utf8) {
+constexpr std::size_t kShownUnits = 255;
+
+void CheckSameName(std::string_view shown, const Json& name, bool utf8, std::size_t limit) {
   if (name.kind() == Json::Kind::kNull) {
     REQUIRE(shown.empty());
     return;
@@ -41,6 +43,13 @@ void CheckSameName(std::string_view shown, const Json& name, bool utf8) {
     at += length;
     units += c > 0xFFFF ? 2 : 1;
     expected.clear();
+    if (units > limit) {
+      // The report shows the first units alone: a pair cut in two leaves a lone surrogate.
+      if (units == limit + 1 && c > 0xFFFF) {
+        REQUIRE(Take(shown, "\xEF\xBF\xBD") || Take(shown, "?"));
+      }
+      break;
+    }
     if (Unsafe(c) || (!utf8 && c > 0xFF)) {
       expected = "?";
     } else if (c == 0xFFFD) {
@@ -53,7 +62,30 @@ void CheckSameName(std::string_view shown, const Json& name, bool utf8) {
     REQUIRE(Take(shown, expected));
   }
   REQUIRE(shown.empty());
-  REQUIRE(units <= 255);
+}
+
+// A tag or a vendor's bytes as the report shows them: each printable ASCII byte itself.
+std::string ShownBytes(std::string_view text) {
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = SequenceLength(text, at);
+    const std::uint32_t c = Decode(text, at, length);
+    at += length;
+    shown += Printable(c) ? static_cast<char>(c) : '?';
+  }
+  return shown;
+}
+
+// A line of a name between a fixed beginning and end.
+void CheckNameLine(std::string_view line, std::string_view before, std::string_view after,
+                   const Json& name, bool utf8) {
+  REQUIRE(Take(line, before) && line.ends_with(after));
+  line.remove_suffix(after.size());
+  if (name.kind() == Json::Kind::kNull) {
+    REQUIRE(line == "?");
+  } else {
+    CheckSameName(line, name, utf8, kShownUnits);
+  }
 }
 
 }  // namespace
@@ -80,7 +112,9 @@ std::vector<std::string> FieldLines(const Json& fields) {
   const std::string indent(11, ' ');
   std::vector<std::string> lines;
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    const FieldPlace& place = kFieldPlaces[k];
+    const FieldPlace* found = PlaceOf(fields.key(k));
+    REQUIRE(found != nullptr);
+    const FieldPlace& place = *found;
     const Json field = fields[k];
     const Json value = field.At("value");
     const std::string head = "[" + Hex8(Unsigned(field.At("offset"))) + "] '" +
@@ -109,7 +143,11 @@ std::vector<std::string> FieldLines(const Json& fields) {
       lines.push_back(indent + "Weight = " + std::string(Text(field.At("weight"))));
       lines.push_back(indent + "Proportional-spaced = " +
                       (Boolean(field.At("proportional")) ? "true" : "false"));
-    } else if (key == "fsSelection") {
+    } else if (key == "achVendID") {
+      lines.push_back(head + "'" + ShownBytes(Text(value)) + "'");
+    } else if (key == "numGlyphs") {
+      lines.push_back(head + "decimal " + std::to_string(Unsigned(value)));
+    } else if (key == "fsSelection" || key == "fsType") {
       const std::string words = Joined(field.At("attributes"));
       lines.push_back(head + "hex " + Hex4(static_cast<unsigned>(Unsigned(value))));
       lines.push_back(indent);
@@ -134,7 +172,7 @@ std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::stri
     std::string_view face = segment[at++];
     REQUIRE(Take(face, "Face:             ") && face == faceText);
   }
-  REQUIRE(segment.size() >= at + 7);
+  REQUIRE(segment.size() >= at + 3);
   const std::array<std::pair<std::string_view, std::string_view>, 3> labels = {
       {{"Font family name: ", "family"},
        {"Style name:       ", "style"},
@@ -142,8 +180,21 @@ std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::stri
   for (const auto& [label, key] : labels) {
     std::string_view line = segment[at++];
     REQUIRE(Take(line, label));
-    CheckSameName(line, names.At(key), utf8);
+    CheckSameName(line, names.At(key), utf8, kShownUnits);
   }
+  // Then each of these the run holds, shown as the family name is.
+  const std::array<std::pair<std::string_view, std::string_view>, 5> more = {
+      {{"Typo family name: ", "typographicFamily"},
+       {"Typo style name:  ", "typographicSubfamily"},
+       {"WWS family name:  ", "wwsFamily"},
+       {"WWS style name:   ", "wwsSubfamily"},
+       {"PostScript name:  ", "postScriptName"}}};
+  for (const auto& [label, key] : more) {
+    if (!names.Has(key)) continue;
+    REQUIRE(at < segment.size());
+    CheckNameLine(segment[at++], label, "", names.At(key), utf8);
+  }
+  REQUIRE(segment.size() >= at + 4);
   REQUIRE(segment[at++].empty());
   REQUIRE(segment[at++] ==
           "The hex number in brackets at the beginning of the line is the offset of the");
@@ -152,23 +203,106 @@ std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::stri
   return at;
 }
 
+std::size_t CheckVariationLines(const std::vector<std::string_view>& segment, std::size_t at,
+                                const Json& axes, const Json& instances, bool utf8) {
+  for (std::size_t k = 0; k < axes.size(); ++k) {
+    REQUIRE(at < segment.size());
+    const Json axis = axes[k];
+    const std::string before = "[" + Hex8(Unsigned(axis.At("offset"))) + "] 'fvar' table axis '" +
+                               ShownBytes(Text(axis.At("tag"))) + "': min " +
+                               std::string(axis.At("min").text()) + ", default " +
+                               std::string(axis.At("default").text()) + ", max " +
+                               std::string(axis.At("max").text());
+    const Json name = axis.At("name");
+    if (name.kind() == Json::Kind::kNull) {
+      REQUIRE(segment[at++] == before);
+    } else {
+      CheckNameLine(segment[at++], before + " (", ")", name, utf8);
+    }
+  }
+  for (std::size_t k = 0; k < instances.size(); ++k) {
+    REQUIRE(at < segment.size());
+    const Json instance = instances[k];
+    const std::string before =
+        "[" + Hex8(Unsigned(instance.At("offset"))) + "] 'fvar' table instance '";
+    std::string after = "':";
+    const Json coordinates = instance.At("coordinates");
+    for (std::size_t c = 0; c < coordinates.size(); ++c) {
+      after += c == 0 ? " " : ", ";
+      after += ShownBytes(coordinates.key(c)) + " " + std::string(coordinates[c].text());
+    }
+    CheckNameLine(segment[at++], before, after, instance.At("name"), utf8);
+  }
+  return at;
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kMoreNameLabels = {
+    "Typo family name: ", "Typo style name:  ", "WWS family name:  ", "WWS style name:   ",
+    "PostScript name:  "};
+
+// fsSelection's words as the classic report has them: without the three of bits 7 to 9.
+std::string ClassicAttributes(std::string_view line) {
+  constexpr std::string_view kIndent = "           ";
+  if (!Take(line, kIndent) || !Take(line, "Attributes = ")) return {};
+  std::string words;
+  while (!line.empty()) {
+    const std::size_t end = std::min(line.find(", "), line.size());
+    const std::string_view word = line.substr(0, end);
+    line.remove_prefix(std::min(end + 2, line.size()));
+    if (word == "use typo metrics" || word == "WWS" || word == "oblique") continue;
+    words += words.empty() ? "" : ", ";
+    words += word;
+  }
+  return std::string(kIndent) + (words.empty() ? "No attributes" : "Attributes = " + words);
+}
+
+}  // namespace
+
 void CheckAgainstClassic(const std::optional<std::vector<std::string_view>>& segment,
                          bool collection, const ClassicRun& classic, std::uint64_t shift,
                          std::string_view failure) {
-  REQUIRE(classic.failure.value_or("") == failure);
+  // The classic run stops where this one does, or reads whole what this one reads further.
+  if (classic.failure) {
+    REQUIRE(*classic.failure == failure);
+  } else {
+    REQUIRE(failure.empty() || failure == "The 'maxp' table runs past the end of the file." ||
+            failure.find("'fvar'") != std::string_view::npos);
+  }
   const std::vector<std::string_view> lines =
       Lines(classic.result.report, ChannelsOf(Form::kClassic).reportLineEnd);
   REQUIRE(segment.has_value() == !lines.empty());
   if (!segment) return;
-  const std::size_t skip = collection ? 2 : 1;
-  REQUIRE(segment->size() == lines.size() + skip - 1);
+  // The face's lines but the first, the Face line, the further names and what follows the
+  // classic report's last line.
+  std::vector<std::string_view> own;
+  for (std::size_t k = collection ? 2 : 1; k < segment->size(); ++k) {
+    const std::string_view line = (*segment)[k];
+    if (own.size() == 3 &&
+        std::any_of(kMoreNameLabels.begin(), kMoreNameLabels.end(),
+                    [&](std::string_view label) { return line.starts_with(label); })) {
+      continue;
+    }
+    own.push_back(line);
+  }
+  REQUIRE(own.size() + 1 >= lines.size());
   for (std::size_t k = 1; k < lines.size(); ++k) {
     std::string expected(lines[k]);
     if (expected.starts_with("[")) {
       const std::uint64_t at = std::stoull(expected.substr(1, 8), nullptr, 16);
       expected.replace(1, 8, Hex8(at + shift));
     }
-    REQUIRE((*segment)[k + skip - 1] == expected);
+    const std::string_view line = own[k - 1];
+    if (k >= 2 && lines[k - 1].find("'fsSelection': ") != std::string_view::npos) {
+      REQUIRE(ClassicAttributes(line) == expected || line == expected);
+    } else {
+      REQUIRE(line == expected);
+    }
+  }
+  // The classic report's fields are the first of this one's.
+  if (own.size() + 1 > lines.size()) {
+    REQUIRE(lines.back().find("'isFixedPitch': ") != std::string_view::npos);
   }
 }
 

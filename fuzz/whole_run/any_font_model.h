@@ -29,6 +29,11 @@ std::vector<std::string> FieldLines(const Json& fields);
 std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::string_view shown,
                          std::string_view faceText, const Json& names, bool utf8);
 
+// The 'fvar' lines from index at: one for each axis, then one for each instance, made from the
+// JSON's. Answers the index after them.
+std::size_t CheckVariationLines(const std::vector<std::string_view>& segment, std::size_t at,
+                                const Json& axes, const Json& instances, bool utf8);
+
 // The classic report's lines, each field's offset moved by shift, against the face's: the same
 // but the first line (the plain shown name) and, in a collection, the Face line.
 void CheckAgainstClassic(const std::optional<std::vector<std::string_view>>& segment,

@@ -159,14 +159,20 @@ class EveryFontCheck {
       const FieldsModel model = FieldsOf(file.bytes, tables);
       REQUIRE(face.failure == model.failure);
       CheckFields(*face.fields, file.bytes, model);
+      CheckVariations(face, file.bytes, model);
       if (model.headFound) {
         // The text report's field lines are made from the JSON's.
         const std::vector<std::string> lines = FieldLines(*face.fields);
         segment = NextSegment();
         const std::size_t heading = CheckHeading(*segment, shown, faceText, *face.names, in_.utf8);
-        REQUIRE(segment->size() == heading + lines.size());
+        REQUIRE(segment->size() >= heading + lines.size());
         REQUIRE(std::equal(lines.begin(), lines.end(),
                            segment->begin() + static_cast<std::ptrdiff_t>(heading)));
+        std::size_t at = heading + lines.size();
+        if (face.axes) {
+          at = CheckVariationLines(*segment, at, *face.axes, *face.instances, in_.utf8);
+        }
+        REQUIRE(segment->size() == at);
       }
     }
     if (!face.failure.empty()) {

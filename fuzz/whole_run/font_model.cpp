@@ -58,6 +58,12 @@ TablesModel TablesOf(std::string_view bytes, std::uint64_t offset) {
       case 0x706F7374:  // post
         tables.post = table;
         break;
+      case 0x6D617870:  // maxp
+        tables.maxp = table;
+        break;
+      case 0x66766172:  // fvar
+        tables.fvar = table;
+        break;
       default:
         break;
     }
@@ -65,24 +71,79 @@ TablesModel TablesOf(std::string_view bytes, std::uint64_t offset) {
   return tables;
 }
 
+const FieldPlace* PlaceOf(std::string_view key) {
+  for (const FieldPlace& place : kFieldPlaces) {
+    if (place.key == key) return &place;
+  }
+  return nullptr;
+}
+
+namespace {
+
+std::string PastEnd(std::string_view table) {
+  return "The '" + std::string(table) + "' table runs past the end of the file.";
+}
+
+// 'fvar': the 16-byte header, then its version and record sizes, then the records, each cut
+// record stopping the reading as one past the end of the file does.
+std::optional<VariationsModel> VariationsOf(std::string_view bytes, std::uint64_t fvar,
+                                            std::string& failure) {
+  if (fvar + 16 > bytes.size()) {
+    failure = PastEnd("fvar");
+    return std::nullopt;
+  }
+  const unsigned axesOffset = BigEndian16(bytes, fvar + 4);
+  const unsigned axisCount = BigEndian16(bytes, fvar + 8);
+  const unsigned axisSize = BigEndian16(bytes, fvar + 10);
+  const unsigned instanceCount = BigEndian16(bytes, fvar + 12);
+  const unsigned instanceSize = BigEndian16(bytes, fvar + 14);
+  if (BigEndian16(bytes, fvar) != 1 || axisSize != 20 || instanceSize < 4 + 4 * axisCount) {
+    failure = "The 'fvar' table is damaged.";
+    return std::nullopt;
+  }
+  VariationsModel variations;
+  std::uint64_t at = axesOffset;
+  for (unsigned k = 0; k < axisCount; ++k, at += axisSize) {
+    if (fvar + at + axisSize > bytes.size()) {
+      failure = PastEnd("fvar");
+      return std::nullopt;
+    }
+    variations.axes.push_back({fvar + at, at});
+  }
+  for (unsigned k = 0; k < instanceCount; ++k, at += instanceSize) {
+    if (fvar + at + instanceSize > bytes.size()) {
+      failure = PastEnd("fvar");
+      return std::nullopt;
+    }
+    const bool named = instanceSize >= 6 + 4 * axisCount &&
+                       BigEndian16(bytes, fvar + at + 4 + 4 * axisCount) != 0xFFFF;
+    variations.instances.push_back({fvar + at, at, named});
+  }
+  return variations;
+}
+
+}  // namespace
+
 FieldsModel FieldsOf(std::string_view bytes, const TablesModel& tables) {
   FieldsModel fields;
   for (const FieldPlace& place : kFieldPlaces) {
     const std::optional<std::uint64_t>& table = place.table == "head"   ? tables.head
                                                 : place.table == "OS/2" ? tables.os2
+                                                : place.table == "maxp" ? tables.maxp
                                                                         : tables.post;
+    if (!table && place.table == "maxp") continue;
     if (!table) {
       fields.failure = "Can't find the '" + std::string(place.table) + "' table.";
       return fields;
     }
     fields.headFound = true;
     if (*table + place.at + place.size > bytes.size()) {
-      fields.failure =
-          "The '" + std::string(place.table) + "' table runs past the end of the file.";
+      fields.failure = PastEnd(place.table);
       return fields;
     }
-    fields.offsets.push_back(*table + place.at);
+    fields.fields.push_back({&place, *table + place.at, *table});
   }
+  if (tables.fvar) fields.variations = VariationsOf(bytes, *tables.fvar, fields.failure);
   return fields;
 }
 
@@ -90,7 +151,7 @@ bool IsOriginalFont(const Wrap& wrap) {
   const TablesModel tables = TablesOf(wrap.original, 0);
   bool original = wrap.directoryMovedWhole;
   for (const std::optional<std::uint64_t>& table :
-       {tables.name, tables.head, tables.os2, tables.post}) {
+       {tables.name, tables.head, tables.os2, tables.post, tables.maxp, tables.fvar}) {
     if (table && *table < wrap.directoryEnd) original = false;
   }
   return original;

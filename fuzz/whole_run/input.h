@@ -63,6 +63,7 @@ inline constexpr std::size_t kMostFiles = 3;
 
 inline constexpr std::string_view kAnyFont = "--any-font";
 inline constexpr std::string_view kJson = "--json";
+inline constexpr std::string_view kCheck = "--check";
 
 // A FILE's bytes wrapped into a collection: what they were, and where its faces point.
 struct Wrap {
@@ -104,7 +105,8 @@ struct Input {
   // The classic run's one argument that is the usage text: "/?", "?", and an option that reads
   // every font with no FILE after it.
   bool Usage() const {
-    return argument == "/?" || argument == "?" || argument == kAnyFont || argument == kJson;
+    return argument == "/?" || argument == "?" || argument == kAnyFont || argument == kJson ||
+           argument == kCheck;
   }
   // --help and --version (docs/BEHAVIOUR.md): an answer on ReportOut, no report.
   bool Option() const { return argument == "--help" || argument == "--version"; }

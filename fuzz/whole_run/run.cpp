@@ -71,7 +71,8 @@ Outcome Run(const Input& in, const std::vector<std::string>& arguments, const Fi
 
   const CommandModel line = ReadArguments(arguments);
   const Channels channels = ChannelsOf(line.form());
-  REQUIRE(result.exitCode == 0 || result.exitCode == 1);
+  // 3 only under --check, for a run that wrote a finding.
+  REQUIRE(result.exitCode == 0 || result.exitCode == 1 || (line.check && result.exitCode == 3));
   REQUIRE(platform.openFiles() == 0);
   REQUIRE(platform.unflushedReport().empty());
   REQUIRE(platform.bufferBytes() == 0);
