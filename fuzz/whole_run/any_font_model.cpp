@@ -24,10 +24,13 @@ std::string Joined(const Json& words) {
   return joined;
 }
 
-// The text report's name against the JSON's: the report shows "?" where the JSON has a control,
-// a character that reorders the line, U+FFFD for a lone surrogate, or, outside a UTF-8 locale, a
-// character above U+00FF; every other character as it is.
-constexpr std::size_t kShownUnits = 255;
+// The offset column: from the start of the file, or, in a web font, of the table.
+std::uint64_t ShownOffset(const Json& place) {
+  const Json offset = place.At("offset");
+  return Unsigned(offset.kind() == Json::Kind::kNull ? place.At("tableOffset") : offset);
+}
+
+}  // namespace
 
 void CheckSameName(std::string_view shown, const Json& name, bool utf8, std::size_t limit) {
   if (name.kind() == Json::Kind::kNull) {
@@ -64,6 +67,8 @@ void CheckSameName(std::string_view shown, const Json& name, bool utf8, std::siz
   REQUIRE(shown.empty());
 }
 
+namespace {
+
 // A tag or a vendor's bytes as the report shows them: each printable ASCII byte itself.
 std::string ShownBytes(std::string_view text) {
   std::string shown;
@@ -90,10 +95,9 @@ void CheckNameLine(std::string_view line, std::string_view before, std::string_v
 
 }  // namespace
 
-std::vector<std::vector<std::string_view>> FaceReports(std::string_view report,
-                                                       std::string_view lineEnd) {
+std::vector<std::vector<std::string_view>> FaceReports(const std::vector<std::string_view>& lines) {
   std::vector<std::vector<std::string_view>> segments;
-  for (std::string_view line : Lines(report, lineEnd)) {
+  for (std::string_view line : lines) {
     if (line.starts_with(kFileNameLabel)) {
       // The empty line between two faces' reports.
       if (!segments.empty()) {
@@ -117,7 +121,7 @@ std::vector<std::string> FieldLines(const Json& fields) {
     const FieldPlace& place = *found;
     const Json field = fields[k];
     const Json value = field.At("value");
-    const std::string head = "[" + Hex8(Unsigned(field.At("offset"))) + "] '" +
+    const std::string head = "[" + Hex8(ShownOffset(field)) + "] '" +
                              std::string(place.table) + "' table '" + std::string(place.key) +
                              "': ";
     const std::string_view key = place.key;
@@ -163,7 +167,7 @@ std::vector<std::string> FieldLines(const Json& fields) {
 }
 
 std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::string_view shown,
-                         std::string_view faceText, const Json& names, bool utf8) {
+                         std::string_view faceText, const Json& names, bool utf8, bool fromTable) {
   std::size_t at = 0;
   REQUIRE(segment.size() >= 8);
   std::string_view first = segment[at++];
@@ -198,7 +202,8 @@ std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::stri
   REQUIRE(segment[at++].empty());
   REQUIRE(segment[at++] ==
           "The hex number in brackets at the beginning of the line is the offset of the");
-  REQUIRE(segment[at++] == "field from the beginning of the font file.");
+  REQUIRE(segment[at++] == (fromTable ? "field from the beginning of its table."
+                                       : "field from the beginning of the font file."));
   REQUIRE(segment[at++].empty());
   return at;
 }
@@ -208,7 +213,7 @@ std::size_t CheckVariationLines(const std::vector<std::string_view>& segment, st
   for (std::size_t k = 0; k < axes.size(); ++k) {
     REQUIRE(at < segment.size());
     const Json axis = axes[k];
-    const std::string before = "[" + Hex8(Unsigned(axis.At("offset"))) + "] 'fvar' table axis '" +
+    const std::string before = "[" + Hex8(ShownOffset(axis)) + "] 'fvar' table axis '" +
                                ShownBytes(Text(axis.At("tag"))) + "': min " +
                                std::string(axis.At("min").text()) + ", default " +
                                std::string(axis.At("default").text()) + ", max " +
@@ -224,7 +229,7 @@ std::size_t CheckVariationLines(const std::vector<std::string_view>& segment, st
     REQUIRE(at < segment.size());
     const Json instance = instances[k];
     const std::string before =
-        "[" + Hex8(Unsigned(instance.At("offset"))) + "] 'fvar' table instance '";
+        "[" + Hex8(ShownOffset(instance)) + "] 'fvar' table instance '";
     std::string after = "':";
     const Json coordinates = instance.At("coordinates");
     for (std::size_t c = 0; c < coordinates.size(); ++c) {
@@ -241,6 +246,14 @@ namespace {
 constexpr std::array<std::string_view, 5> kMoreNameLabels = {
     "Typo family name: ", "Typo style name:  ", "WWS family name:  ", "WWS style name:   ",
     "PostScript name:  "};
+
+std::uint64_t TableStart(const TablesModel& tables, std::string_view tag) {
+  const std::optional<std::uint64_t>& start = tag == "head"   ? tables.head
+                                              : tag == "OS/2" ? tables.os2
+                                                              : tables.post;
+  REQUIRE(start.has_value());
+  return *start;
+}
 
 // fsSelection's words as the classic report has them: without the three of bits 7 to 9.
 std::string ClassicAttributes(std::string_view line) {
@@ -261,7 +274,7 @@ std::string ClassicAttributes(std::string_view line) {
 }  // namespace
 
 void CheckAgainstClassic(const std::optional<std::vector<std::string_view>>& segment,
-                         bool collection, const ClassicRun& classic, std::uint64_t shift,
+                         bool collection, const ClassicRun& classic, ClassicOffsets offsets,
                          std::string_view failure) {
   // The classic run stops where this one does, or reads whole what this one reads further.
   if (classic.failure) {
@@ -291,10 +304,14 @@ void CheckAgainstClassic(const std::optional<std::vector<std::string_view>>& seg
     std::string expected(lines[k]);
     if (expected.starts_with("[")) {
       const std::uint64_t at = std::stoull(expected.substr(1, 8), nullptr, 16);
-      expected.replace(1, 8, Hex8(at + shift));
+      expected.replace(1, 8, Hex8(offsets.tables != nullptr
+                                      ? at - TableStart(*offsets.tables, expected.substr(12, 4))
+                                      : at + offsets.shift));
     }
     const std::string_view line = own[k - 1];
-    if (k >= 2 && lines[k - 1].find("'fsSelection': ") != std::string_view::npos) {
+    if (offsets.tables != nullptr && lines[k] == "field from the beginning of the font file.") {
+      REQUIRE(line == "field from the beginning of its table.");
+    } else if (k >= 2 && lines[k - 1].find("'fsSelection': ") != std::string_view::npos) {
       REQUIRE(ClassicAttributes(line) == expected || line == expected);
     } else {
       REQUIRE(line == expected);

@@ -222,7 +222,8 @@ ClassicRun RunClassic(const Input& in, const std::string& bytes) {
   alone.argument = "classic.ttf";
   alone.font = bytes;
   RunResult result =
-      Run(alone, {std::string(alone.argument)}, {{alone.argument, bytes}}, true).result;
+      Run(alone, {std::string(alone.argument)}, {{std::string(alone.argument), bytes}}, true)
+          .result;
   CheckClassicReference(alone, result);
   return ClassicAnswer(std::move(result));
 }

@@ -1,6 +1,7 @@
 #include "whole_run/font_model.h"
 
 #include <algorithm>
+#include <map>
 
 #include "whole_run/bytes.h"
 
@@ -17,6 +18,38 @@ bool IsFontVersion(std::uint32_t version) {
 
 bool FontAt(std::string_view bytes, std::uint64_t offset) {
   return offset + 4 <= bytes.size() && IsFontVersion(BigEndian32(bytes, offset));
+}
+
+bool IsWebFont(std::string_view bytes) {
+  const std::uint32_t tag = BigEndian32(bytes, 0);
+  return bytes.size() >= 4 && (tag == 0x774F4646 || tag == 0x774F4632);  // wOFF, wOF2
+}
+
+std::vector<FileRead> FilesRead(const Input& in, const std::vector<std::string>& names) {
+  static const FileSpec kEmptyInput{};
+  std::vector<FileRead> read;
+  bool inputRead = false;
+  for (const std::string& name : names) {
+    if (name == kStandardInput) {
+      const bool own = !inputRead && in.standardInput && !in.files.empty();
+      read.push_back({name, own ? &in.files[0] : &kEmptyInput});
+      inputRead = true;
+    } else if (in.directory && name == kDirectory) {
+      std::map<std::string, const FileSpec*> entries;
+      for (std::size_t k = in.standardInput ? 1 : 0; k < in.files.size(); ++k) {
+        if (!in.files[k].missing) entries[EntryName(in.files[k].name)] = &in.files[k];
+      }
+      for (const auto& [entry, file] : entries) {
+        if (FontAt(file->bytes, 0) || IsWebFont(file->bytes) ||
+            (file->bytes.size() >= 4 && BigEndian32(file->bytes, 0) == kCollectionTag)) {
+          read.push_back({name + "/" + entry, file});
+        }
+      }
+    } else {
+      read.push_back({name, in.directory ? nullptr : Opened(in.files, name)});
+    }
+  }
+  return read;
 }
 
 FacesModel FacesOf(std::string_view bytes) {

@@ -22,6 +22,18 @@ struct FacesModel {
 };
 
 FacesModel FacesOf(std::string_view bytes);
+
+// The FILEs a run reads for these names, in order, each with the path it is shown by: "-" is
+// standard input (empty after its first), a directory every file under it whose first four
+// bytes are a font's, a collection's or a web font's, in the byte order of their names. No
+// file: the name opens nothing.
+struct FileRead {
+  std::string path;
+  const FileSpec* file;
+};
+std::vector<FileRead> FilesRead(const Input& in, const std::vector<std::string>& names);
+// A file that begins 'wOFF' or 'wOF2'.
+bool IsWebFont(std::string_view bytes);
 // A font's version at that offset of the file.
 bool FontAt(std::string_view bytes, std::uint64_t offset);
 

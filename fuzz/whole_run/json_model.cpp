@@ -103,11 +103,21 @@ std::string Latin1(std::string_view bytes, std::uint64_t at) {
   return text;
 }
 
-void CheckField(const Json& field, const FieldModel& model, std::string_view bytes) {
+// A place's "offset" from the start of the file, or null in a web font.
+void CheckOffset(const Json& offset, std::uint64_t expected, bool fromTable) {
+  if (fromTable) {
+    REQUIRE(offset.kind() == Json::Kind::kNull);
+  } else {
+    REQUIRE(Unsigned(offset) == expected);
+  }
+}
+
+void CheckField(const Json& field, const FieldModel& model, std::string_view bytes,
+                bool fromTable) {
   const FieldPlace& place = *model.place;
   const std::uint64_t offset = model.offset;
   REQUIRE(Text(field.At("table")) == place.table);
-  REQUIRE(Unsigned(field.At("offset")) == offset);
+  CheckOffset(field.At("offset"), offset, fromTable);
   REQUIRE(Unsigned(field.At("tableOffset")) == offset - model.tableStart);
   const Json value = field.At("value");
   const std::uint32_t raw =
@@ -272,15 +282,26 @@ FaceObject CheckFaceObject(const Json& object, const ClassicRun& classic) {
   return face;
 }
 
-void CheckFields(const Json& fields, std::string_view bytes, const FieldsModel& model) {
+void CheckFieldShape(const Json& field) {
+  REQUIRE(field.kind() == Json::Kind::kObject && field.size() >= 4);
+  REQUIRE(field.key(0) == "table" && field.key(1) == "offset" && field.key(2) == "tableOffset" &&
+          field.key(3) == "value");
+  const Json::Kind offset = field[1].kind();
+  REQUIRE(offset == Json::Kind::kNumber || offset == Json::Kind::kNull);
+  Unsigned(field[2]);
+}
+
+void CheckFields(const Json& fields, std::string_view bytes, const FieldsModel& model,
+                 bool fromTable) {
   REQUIRE(fields.kind() == Json::Kind::kObject && fields.size() == model.fields.size());
   for (std::size_t k = 0; k < model.fields.size(); ++k) {
     REQUIRE(fields.key(k) == model.fields[k].place->key);
-    CheckField(fields[k], model.fields[k], bytes);
+    CheckField(fields[k], model.fields[k], bytes, fromTable);
   }
 }
 
-void CheckVariations(const FaceObject& face, std::string_view bytes, const FieldsModel& model) {
+void CheckVariations(const FaceObject& face, std::string_view bytes, const FieldsModel& model,
+                     bool fromTable) {
   // Read whole or not shown at all.
   REQUIRE(face.axes.has_value() == (model.variations.has_value() && model.failure.empty()));
   if (!face.axes) return;
@@ -292,7 +313,7 @@ void CheckVariations(const FaceObject& face, std::string_view bytes, const Field
     const Json axis = axes[k];
     const std::uint64_t at = variations.axes[k].offset;
     REQUIRE(axis.HasKeys({"tag", "offset", "tableOffset", "min", "default", "max", "name"}));
-    REQUIRE(Unsigned(axis.At("offset")) == at);
+    CheckOffset(axis.At("offset"), at, fromTable);
     REQUIRE(Unsigned(axis.At("tableOffset")) == variations.axes[k].tableOffset);
     tags.push_back(Latin1(bytes, at));
     REQUIRE(Text(axis.At("tag")) == tags.back());
@@ -312,7 +333,7 @@ void CheckVariations(const FaceObject& face, std::string_view bytes, const Field
         place.postScriptName
             ? instance.HasKeys({"offset", "tableOffset", "name", "postScriptName", "coordinates"})
             : instance.HasKeys({"offset", "tableOffset", "name", "coordinates"}));
-    REQUIRE(Unsigned(instance.At("offset")) == place.offset);
+    CheckOffset(instance.At("offset"), place.offset, fromTable);
     REQUIRE(Unsigned(instance.At("tableOffset")) == place.tableOffset);
     for (std::string_view key : {"name", "postScriptName"}) {
       if (!instance.Has(key)) continue;
