@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 #include "whole_run/check.h"
@@ -24,6 +26,13 @@ std::string Joined(const Json& words) {
   return joined;
 }
 
+double NumberOf(std::string_view text) {
+  double number = 0;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  REQUIRE(error == std::errc() && stop == text.data() + text.size());
+  return number;
+}
+
 // The offset column: from the start of the file, or, in a web font, of the table.
 std::uint64_t ShownOffset(const Json& place) {
   const Json offset = place.At("offset");
@@ -33,10 +42,12 @@ std::uint64_t ShownOffset(const Json& place) {
 }  // namespace
 
 void CheckSameName(std::string_view shown, const Json& name, bool utf8, std::size_t limit) {
-  if (name.kind() == Json::Kind::kNull) {
-    REQUIRE(shown.empty());
-    return;
-  }
+  TakeName(shown, name, utf8, limit);
+  REQUIRE(shown.empty());
+}
+
+void TakeName(std::string_view& shown, const Json& name, bool utf8, std::size_t limit) {
+  if (name.kind() == Json::Kind::kNull) return;
   const std::string_view text = Text(name);
   std::size_t units = 0;
   std::string expected;
@@ -64,7 +75,6 @@ void CheckSameName(std::string_view shown, const Json& name, bool utf8, std::siz
     }
     REQUIRE(Take(shown, expected));
   }
-  REQUIRE(shown.empty());
 }
 
 namespace {
@@ -121,9 +131,8 @@ std::vector<std::string> FieldLines(const Json& fields) {
     const FieldPlace& place = *found;
     const Json field = fields[k];
     const Json value = field.At("value");
-    const std::string head = "[" + Hex8(ShownOffset(field)) + "] '" +
-                             std::string(place.table) + "' table '" + std::string(place.key) +
-                             "': ";
+    const std::string head = "[" + Hex8(ShownOffset(field)) + "] '" + std::string(place.table) +
+                             "' table '" + std::string(place.key) + "': ";
     const std::string_view key = place.key;
     if (key == "macStyle") {
       lines.push_back(head + "hex " + Hex4(static_cast<unsigned>(Unsigned(value))) + " = " +
@@ -203,21 +212,21 @@ std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::stri
   REQUIRE(segment[at++] ==
           "The hex number in brackets at the beginning of the line is the offset of the");
   REQUIRE(segment[at++] == (fromTable ? "field from the beginning of its table."
-                                       : "field from the beginning of the font file."));
+                                      : "field from the beginning of the font file."));
   REQUIRE(segment[at++].empty());
   return at;
 }
 
 std::size_t CheckVariationLines(const std::vector<std::string_view>& segment, std::size_t at,
-                                const Json& axes, const Json& instances, bool utf8) {
+                                const Json& axes, const Json& instances, bool utf8,
+                                const std::vector<std::vector<double>>* values) {
   for (std::size_t k = 0; k < axes.size(); ++k) {
     REQUIRE(at < segment.size());
     const Json axis = axes[k];
-    const std::string before = "[" + Hex8(ShownOffset(axis)) + "] 'fvar' table axis '" +
-                               ShownBytes(Text(axis.At("tag"))) + "': min " +
-                               std::string(axis.At("min").text()) + ", default " +
-                               std::string(axis.At("default").text()) + ", max " +
-                               std::string(axis.At("max").text());
+    const std::string before =
+        "[" + Hex8(ShownOffset(axis)) + "] 'fvar' table axis '" + ShownBytes(Text(axis.At("tag"))) +
+        "': min " + std::string(axis.At("min").text()) + ", default " +
+        std::string(axis.At("default").text()) + ", max " + std::string(axis.At("max").text());
     const Json name = axis.At("name");
     if (name.kind() == Json::Kind::kNull) {
       REQUIRE(segment[at++] == before);
@@ -225,18 +234,36 @@ std::size_t CheckVariationLines(const std::vector<std::string_view>& segment, st
       CheckNameLine(segment[at++], before + " (", ")", name, utf8);
     }
   }
+  std::vector<std::string> tags;
+  for (std::size_t k = 0; k < axes.size(); ++k) tags.emplace_back(Text(axes[k].At("tag")));
   for (std::size_t k = 0; k < instances.size(); ++k) {
     REQUIRE(at < segment.size());
     const Json instance = instances[k];
-    const std::string before =
-        "[" + Hex8(ShownOffset(instance)) + "] 'fvar' table instance '";
-    std::string after = "':";
-    const Json coordinates = instance.At("coordinates");
-    for (std::size_t c = 0; c < coordinates.size(); ++c) {
-      after += c == 0 ? " " : ", ";
-      after += ShownBytes(coordinates.key(c)) + " " + std::string(coordinates[c].text());
+    std::string_view line = segment[at++];
+    REQUIRE(Take(line, "[" + Hex8(ShownOffset(instance)) + "] 'fvar' table instance '"));
+    const Json name = instance.At("name");
+    if (name.kind() == Json::Kind::kNull) {
+      REQUIRE(Take(line, "?"));
+    } else {
+      TakeName(line, name, utf8, kShownUnits);
     }
-    CheckNameLine(segment[at++], before, after, instance.At("name"), utf8);
+    REQUIRE(Take(line, "':"));
+    // One value for each axis, in the axes' order: a tag that several axes share has in JSON
+    // only its last one's value, and the others' come from the record.
+    const Json coordinates = instance.At("coordinates");
+    for (std::size_t a = 0; a < tags.size(); ++a) {
+      REQUIRE(Take(line, a == 0 ? " " : ", ") && Take(line, ShownBytes(tags[a])) &&
+              Take(line, " "));
+      const std::string_view number = line.substr(0, std::min(line.find(','), line.size()));
+      line.remove_prefix(number.size());
+      const double shown = NumberOf(number);
+      if (values != nullptr) {
+        REQUIRE(shown == (*values)[k][a]);
+      } else if (std::count(tags.begin(), tags.end(), tags[a]) == 1) {
+        REQUIRE(shown == NumberOf(coordinates.At(tags[a]).text()));
+      }
+    }
+    REQUIRE(line.empty());
   }
   return at;
 }
@@ -304,9 +331,10 @@ void CheckAgainstClassic(const std::optional<std::vector<std::string_view>>& seg
     std::string expected(lines[k]);
     if (expected.starts_with("[")) {
       const std::uint64_t at = std::stoull(expected.substr(1, 8), nullptr, 16);
-      expected.replace(1, 8, Hex8(offsets.tables != nullptr
-                                      ? at - TableStart(*offsets.tables, expected.substr(12, 4))
-                                      : at + offsets.shift));
+      expected.replace(
+          1, 8,
+          Hex8(offsets.tables != nullptr ? at - TableStart(*offsets.tables, expected.substr(12, 4))
+                                         : at + offsets.shift));
     }
     const std::string_view line = own[k - 1];
     if (offsets.tables != nullptr && lines[k] == "field from the beginning of the font file.") {

@@ -20,6 +20,8 @@ namespace fontskim::fuzz {
 // a character above U+00FF; every other character as it is. null is empty.
 inline constexpr std::size_t kShownUnits = 255;
 void CheckSameName(std::string_view shown, const Json& name, bool utf8, std::size_t limit);
+// The same for a name at the front of shown, taken from it.
+void TakeName(std::string_view& shown, const Json& name, bool utf8, std::size_t limit);
 
 // The report's lines split into the faces' reports, each starting with its "File name:" line;
 // the empty line between two is checked and dropped.
@@ -37,9 +39,11 @@ std::size_t CheckHeading(const std::vector<std::string_view>& segment, std::stri
                          std::string_view faceText, const Json& names, bool utf8, bool fromTable);
 
 // The 'fvar' lines from index at: one for each axis, then one for each instance, made from the
-// JSON's. Answers the index after them.
+// JSON's; an instance shows a value for each axis, values[instance][axis] where the model read
+// them. Answers the index after them.
 std::size_t CheckVariationLines(const std::vector<std::string_view>& segment, std::size_t at,
-                                const Json& axes, const Json& instances, bool utf8);
+                                const Json& axes, const Json& instances, bool utf8,
+                                const std::vector<std::vector<double>>* values);
 
 // The classic report's lines, each field's offset moved by shift, against the face's: the same
 // but the first line (the plain shown name) and, in a collection, the Face line.

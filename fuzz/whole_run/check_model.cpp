@@ -58,21 +58,32 @@ struct Key {
 };
 
 const std::vector<Key>& WeightKeys() {
-  static const std::vector<Key> keys = {
-      {"thin", {100, 250}},         {"hairline", {100, 250}},     {"extralight", {200, 250, 275}},
-      {"ultralight", {200, 250, 275}}, {"light", {300}},          {"semilight", {350}},
-      {"regular", {400}},           {"normal", {400}},            {"medium", {500}},
-      {"semibold", {600}},          {"demibold", {600}},          {"bold", {700}},
-      {"extrabold", {800}},         {"ultrabold", {800}},         {"black", {900}},
-      {"heavy", {900}},             {"extrablack", {950, 1000}},  {"ultrablack", {950, 1000}}};
+  static const std::vector<Key> keys = {{"thin", {100, 250}},
+                                        {"hairline", {100, 250}},
+                                        {"extralight", {200, 250, 275}},
+                                        {"ultralight", {200, 250, 275}},
+                                        {"light", {300}},
+                                        {"semilight", {350}},
+                                        {"regular", {400}},
+                                        {"normal", {400}},
+                                        {"medium", {500}},
+                                        {"semibold", {600}},
+                                        {"demibold", {600}},
+                                        {"bold", {700}},
+                                        {"extrabold", {800}},
+                                        {"ultrabold", {800}},
+                                        {"black", {900}},
+                                        {"heavy", {900}},
+                                        {"extrablack", {950, 1000}},
+                                        {"ultrablack", {950, 1000}}};
   return keys;
 }
 
 const std::vector<Key>& WidthKeys() {
-  static const std::vector<Key> keys = {
-      {"ultracondensed", {1}}, {"extracondensed", {2}}, {"condensed", {3}},
-      {"semicondensed", {4}},  {"semiexpanded", {6}},   {"expanded", {7}},
-      {"extraexpanded", {8}},  {"ultraexpanded", {9}}};
+  static const std::vector<Key> keys = {{"ultracondensed", {1}}, {"extracondensed", {2}},
+                                        {"condensed", {3}},      {"semicondensed", {4}},
+                                        {"semiexpanded", {6}},   {"expanded", {7}},
+                                        {"extraexpanded", {8}},  {"ultraexpanded", {9}}};
   return keys;
 }
 
@@ -240,7 +251,8 @@ class Rules {
     const auto full = Name("full");
     const std::string_view key = names_.Has("typographicFamily") ? "typographicFamily" : "family";
     const auto start = Name(key);
-    if (full && start && !full->starts_with(*start)) Add("full-name", {NameAt("full"), NameAt(key)});
+    if (full && start && !full->starts_with(*start))
+      Add("full-name", {NameAt("full"), NameAt(key)});
   }
 
   void AxisDefaults(double angle) {

@@ -73,8 +73,8 @@ class EveryFontCheck {
     for (const FileRead& read : FilesRead(in_, line_.files)) CheckFile(read);
 
     if (line_.check) {
-      if (CheckFamilyFindings(families_, Reader(), jsonLines_, nextObject_, familyLines,
-                              in_.utf8) > 0) {
+      if (CheckFamilyFindings(families_, Reader(), jsonLines_, nextObject_, familyLines, in_.utf8) >
+          0) {
         found_ = true;
       }
       nextObject_ = jsonLines_.size();
@@ -204,10 +204,10 @@ class EveryFontCheck {
   static std::string_view FaceText(bool collection, std::uint64_t index, std::uint64_t faces,
                                    std::array<char, 32>& chars) {
     if (!collection) return {};
-    return {chars.data(), static_cast<std::size_t>(std::snprintf(
-                              chars.data(), chars.size(), "%llu of %llu",
-                              static_cast<unsigned long long>(index + 1),
-                              static_cast<unsigned long long>(faces)))};
+    return {chars.data(),
+            static_cast<std::size_t>(std::snprintf(chars.data(), chars.size(), "%llu of %llu",
+                                                   static_cast<unsigned long long>(index + 1),
+                                                   static_cast<unsigned long long>(faces)))};
   }
 
   // A face whose object the model reads but whose bytes it does not: the text from the JSON,
@@ -238,17 +238,21 @@ class EveryFontCheck {
   // After the heading: the field lines, the 'fvar' lines, and under --check the findings.
   void CheckFaceLines(const FaceObject& face, const std::vector<std::string_view>& segment,
                       std::size_t heading, const std::vector<std::string>& lines,
-                      std::string_view fileText, std::uint64_t index) {
+                      std::string_view fileText, std::uint64_t index,
+                      const std::vector<std::vector<double>>* values = nullptr) {
     REQUIRE(segment.size() >= heading + lines.size());
     REQUIRE(std::equal(lines.begin(), lines.end(),
                        segment.begin() + static_cast<std::ptrdiff_t>(heading)));
     std::size_t at = heading + lines.size();
-    if (face.axes) at = CheckVariationLines(segment, at, *face.axes, *face.instances, in_.utf8);
+    if (face.axes) {
+      at = CheckVariationLines(segment, at, *face.axes, *face.instances, in_.utf8, values);
+    }
     // Under --check a face read whole ends with its findings.
     REQUIRE(face.findings.has_value() == (line_.check && face.failure.empty()));
     if (face.findings) {
       at = CheckFaceFindings(face, segment, at, in_.utf8, found_);
-      if (auto family = FamilyFaceOf(face, fileText, index)) families_.push_back(std::move(*family));
+      if (auto family = FamilyFaceOf(face, fileText, index))
+        families_.push_back(std::move(*family));
     }
     REQUIRE(segment.size() == at);
   }
@@ -257,8 +261,7 @@ class EveryFontCheck {
                  std::string_view shown, std::string_view fileText, const ClassicRun& classic) {
     // "N of M" in a collection, written in place: a face of thousands allocates nothing.
     std::array<char, 32> faceChars{};
-    const std::string_view faceText =
-        FaceText(faces.collection, index, faces.stored, faceChars);
+    const std::string_view faceText = FaceText(faces.collection, index, faces.stored, faceChars);
     const Json object = NextObject();
     CheckFaceHeader(object, fileText, index, faces.stored);
     const std::uint64_t offset = faces.offsets[index];
@@ -288,7 +291,8 @@ class EveryFontCheck {
         segment = NextSegment();
         const std::size_t heading =
             CheckHeading(*segment, shown, faceText, *face.names, in_.utf8, web);
-        CheckFaceLines(face, *segment, heading, lines, fileText, index);
+        const std::vector<std::vector<double>> values = CoordinatesOf(bytes, model);
+        CheckFaceLines(face, *segment, heading, lines, fileText, index, &values);
       }
     }
     if (!face.failure.empty()) {

@@ -42,7 +42,10 @@ std::vector<FileRead> FilesRead(const Input& in, const std::vector<std::string>&
       for (const auto& [entry, file] : entries) {
         if (FontAt(file->bytes, 0) || IsWebFont(file->bytes) ||
             (file->bytes.size() >= 4 && BigEndian32(file->bytes, 0) == kCollectionTag)) {
-          read.push_back({name + "/" + entry, file});
+          std::string path = name;
+          path += '/';
+          path += entry;
+          read.push_back({std::move(path), file});
         }
       }
     } else {
@@ -149,7 +152,7 @@ std::optional<VariationsModel> VariationsOf(std::string_view bytes, std::uint64_
       return std::nullopt;
     }
     const bool named = instanceSize >= 6 + 4 * axisCount &&
-                       BigEndian16(bytes, fvar + at + 4 + 4 * axisCount) != 0xFFFF;
+                       BigEndian16(bytes, fvar + at + 4 + 4 * std::uint64_t{axisCount}) != 0xFFFF;
     variations.instances.push_back({fvar + at, at, named});
   }
   return variations;
@@ -178,6 +181,20 @@ FieldsModel FieldsOf(std::string_view bytes, const TablesModel& tables) {
   }
   if (tables.fvar) fields.variations = VariationsOf(bytes, *tables.fvar, fields.failure);
   return fields;
+}
+
+std::vector<std::vector<double>> CoordinatesOf(std::string_view bytes, const FieldsModel& model) {
+  std::vector<std::vector<double>> values;
+  if (!model.variations) return values;
+  for (const InstanceModel& instance : model.variations->instances) {
+    std::vector<double>& own = values.emplace_back();
+    for (std::size_t a = 0; a < model.variations->axes.size(); ++a) {
+      own.push_back(static_cast<double>(static_cast<std::int32_t>(
+                        BigEndian32(bytes, instance.offset + 4 + 4 * a))) /
+                    65536.0);
+    }
+  }
+  return values;
 }
 
 bool IsOriginalFont(const Wrap& wrap) {

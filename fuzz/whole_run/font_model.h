@@ -97,6 +97,8 @@ struct FieldsModel {
 };
 
 FieldsModel FieldsOf(std::string_view bytes, const TablesModel& tables);
+// Each instance's coordinate for each axis, as the records hold them.
+std::vector<std::vector<double>> CoordinatesOf(std::string_view bytes, const FieldsModel& model);
 
 // True when a wrapper's face at offset 0 reads what the font did before it was wrapped: no moved
 // offset passed 2^32, and no table the report reads starts among the directory's moved bytes

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "font_builder/web_font_builder.h"
-
 #include "whole_run/bytes.h"
 
 namespace fontskim::fuzz {
@@ -76,7 +75,8 @@ std::optional<std::pair<std::string, Wrap>> WrapIntoWebFont(
     const std::uint32_t at = BigEndian32(bytes, 12 + 16 * r + 8);
     const std::optional<std::size_t> start =
         at < bytes.size() ? std::optional<std::size_t>(at) : std::nullopt;
-    auto same = std::find_if(read.begin(), read.end(), [&](const auto& t) { return t.first == tag; });
+    auto same =
+        std::find_if(read.begin(), read.end(), [&](const auto& t) { return t.first == tag; });
     if (same == read.end()) {
       read.emplace_back(tag, start);
     } else {
