@@ -206,7 +206,7 @@ class EveryFontCheck {
     if (!collection) return {};
     return {chars.data(),
             static_cast<std::size_t>(std::snprintf(chars.data(), chars.size(), "%llu of %llu",
-                                                   static_cast<unsigned long long>(index + 1),
+                                                   static_cast<unsigned long long>(index) + 1,
                                                    static_cast<unsigned long long>(faces)))};
   }
 

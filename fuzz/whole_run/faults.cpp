@@ -119,6 +119,11 @@ void CheckEveryFontRefusal(const Input& in, const CommandModel& line, const RunR
                            const RunResult& run) {
   const unsigned refused = in.point % kBufferRequests;
   std::size_t spools = 0;
+  // A directory's entries as pipes are each read to be told from other files, fonts or not.
+  if (in.directory && in.pipe) {
+    REQUIRE(run.exitCode == reference.exitCode || run.exitCode == 1);
+    return;
+  }
   for (const FileRead& read : FilesRead(in, line.files)) {
     // Standard input is always a pipe, wherever its spool's requests fall among the others:
     // a refusal may fail any FILE read after it.
