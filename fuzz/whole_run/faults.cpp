@@ -119,15 +119,17 @@ void CheckEveryFontRefusal(const Input& in, const CommandModel& line, const RunR
                            const RunResult& run) {
   const unsigned refused = in.point % kBufferRequests;
   std::size_t spools = 0;
-  // A directory's entries as pipes are each read to be told from other files, fonts or not.
-  if (in.directory && in.pipe) {
+  // A directory's listing asks for working memory of its own, and its entries as pipes are
+  // each read to be told from other files, fonts or not.
+  if (in.directory) {
     REQUIRE(run.exitCode == reference.exitCode || run.exitCode == 1);
     return;
   }
   for (const FileRead& read : FilesRead(in, line.files)) {
     // Standard input is always a pipe, wherever its spool's requests fall among the others:
     // a refusal may fail any FILE read after it.
-    if (read.path == kStandardInput) {
+    // So is each web font's decoding, for its tables.
+    if (read.path == kStandardInput || (read.file != nullptr && IsWebFont(read.file->bytes))) {
       REQUIRE(run.exitCode == reference.exitCode || run.exitCode == 1);
       return;
     }
