@@ -150,10 +150,26 @@ struct At {
   std::optional<Json> place;  // the field, axis or instance object holding its offsets
 };
 
+// A finding the rule may or may not give: it judges a whole name, of which JSON holds only the
+// first 255 UTF-16 units.
 struct Finding {
   std::string_view rule;
   std::vector<At> at;
+  bool unknown = false;
 };
+
+// The family, style and full names in JSON are the report's, at most 255 UTF-16 units: one of
+// 255 may be cut.
+bool MaybeCut(std::optional<std::string_view> name) {
+  if (!name) return false;
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < name->size();) {
+    const std::size_t length = std::max<std::size_t>(SequenceLength(*name, at), 1);
+    units += length == 4 ? 2 : 1;
+    at += length;
+  }
+  return units >= kShownUnits;
+}
 
 class Rules {
  public:
@@ -169,7 +185,8 @@ class Rules {
       Add("italic-bits", {selectionAt, FieldAt("macStyle")});
     }
     if ((selection >> 6 & 1U) != 0 && (selection & 0x21U) != 0) Add("regular-bit", {selectionAt});
-    if (const auto name = Name("style"); name && IsStyleName(*name)) {
+    // A style name that may be cut is longer than the four.
+    if (const auto name = Name("style"); name && !MaybeCut(name) && IsStyleName(*name)) {
       const std::string lower = LowerAsciiOf(*name);
       const bool bold = lower.find("bold") != std::string::npos;
       const bool italic = lower.find("italic") != std::string::npos;
@@ -178,7 +195,9 @@ class Rules {
       }
     }
     WeightName();
-    if (const auto full = Name("full")) {
+    if (const auto full = Name("full"); MaybeCut(full)) {
+      Add("width-name", {NameAt("full"), FieldAt("usWidthClass")}, true);
+    } else if (full) {
       if (const Key* key = Decides(WidthKeys(), Words(*full))) {
         if (Field("usWidthClass") != key->values[0]) {
           Add("width-name", {NameAt("full"), FieldAt("usWidthClass")});
@@ -209,8 +228,8 @@ class Rules {
     return Text(names_.At(key));
   }
   static At NameAt(std::string_view key) { return {"name", std::string(key), std::nullopt}; }
-  void Add(std::string_view rule, std::vector<At> at) {
-    findings_.push_back({rule, std::move(at)});
+  void Add(std::string_view rule, std::vector<At> at, bool unknown = false) {
+    findings_.push_back({rule, std::move(at), unknown});
   }
   bool HasAxis(std::string_view tag) const {
     if (!axes_) return false;
@@ -227,6 +246,10 @@ class Rules {
     if (!name) {
       key = "style";
       name = Name(key);
+      if (MaybeCut(name)) {
+        Add("weight-name", {NameAt(key), FieldAt("usWeightClass")}, true);
+        return;
+      }
       if (name && IsStyleName(*name)) return;
     }
     if (!name) return;
@@ -251,8 +274,11 @@ class Rules {
     const auto full = Name("full");
     const std::string_view key = names_.Has("typographicFamily") ? "typographicFamily" : "family";
     const auto start = Name(key);
-    if (full && start && !full->starts_with(*start))
+    if (full && start && (MaybeCut(full) || MaybeCut(start))) {
+      Add("full-name", {NameAt("full"), NameAt(key)}, true);
+    } else if (full && start && !full->starts_with(*start)) {
       Add("full-name", {NameAt("full"), NameAt(key)});
+    }
   }
 
   void AxisDefaults(double angle) {
@@ -326,21 +352,24 @@ std::size_t CheckFaceFindings(const FaceObject& face, const std::vector<std::str
   REQUIRE(face.findings.has_value() && face.findings->kind() == Json::Kind::kArray);
   const std::vector<Finding> expected = Rules(face).Findings();
   const Json& findings = *face.findings;
-  REQUIRE(findings.size() == expected.size());
-  for (std::size_t k = 0; k < expected.size(); ++k) {
-    const Json finding = findings[k];
+  std::size_t k = 0;
+  for (const Finding& model : expected) {
+    const bool given = k < findings.size() && Text(findings[k].At("rule")) == model.rule;
+    if (model.unknown && !given) continue;
+    REQUIRE(given);
+    const Json finding = findings[k++];
     REQUIRE(finding.HasKeys({"rule", "message", "at"}));
-    REQUIRE(Text(finding.At("rule")) == expected[k].rule);
     const Json entries = finding.At("at");
-    REQUIRE(entries.kind() == Json::Kind::kArray && entries.size() == expected[k].at.size());
-    for (std::size_t e = 0; e < entries.size(); ++e) CheckAtEntry(entries[e], expected[k].at[e]);
+    REQUIRE(entries.kind() == Json::Kind::kArray && entries.size() == model.at.size());
+    for (std::size_t e = 0; e < entries.size(); ++e) CheckAtEntry(entries[e], model.at[e]);
     // The text's line says what the JSON's finding says.
     REQUIRE(at < segment.size());
     std::string_view line = segment[at++];
-    REQUIRE(Take(line, kFindingLabel) && Take(line, expected[k].rule) && Take(line, ": "));
+    REQUIRE(Take(line, kFindingLabel) && Take(line, model.rule) && Take(line, ": "));
     CheckSameName(line, finding.At("message"), utf8, kWhole);
   }
-  found = found || !expected.empty();
+  REQUIRE(k == findings.size());
+  found = found || k > 0;
   return at;
 }
 
@@ -358,6 +387,7 @@ std::optional<FamilyFace> FamilyFaceOf(const FaceObject& face, std::string_view 
   if (full.kind() != Json::Kind::kNull) own.full = std::string(Text(full));
   own.file = std::string(fileText);
   own.index = index;
+  own.maybeCut = MaybeCut(own.family) || MaybeCut(own.full);
   return own;
 }
 
@@ -382,11 +412,22 @@ std::size_t CheckFamilyFindings(const std::vector<FamilyFace>& faces, JsonLine& 
     return std::all_of(group.begin(), group.end(),
                        [&](const FamilyFace* face) { return face->full == group[0]->full; });
   });
-  REQUIRE(jsonLines.size() == nextObject + groups.size());
-  REQUIRE(textLines.size() == groups.size());
-  for (std::size_t g = 0; g < groups.size(); ++g) {
+  // Names that may be cut are judged whole by the rule: only the lines' form is known.
+  const bool known = std::none_of(faces.begin(), faces.end(),
+                                  [](const FamilyFace& face) { return face.maybeCut; });
+  if (known) REQUIRE(jsonLines.size() == nextObject + groups.size());
+  REQUIRE(textLines.size() == jsonLines.size() - nextObject);
+  for (std::size_t g = 0; g < textLines.size(); ++g) {
     const Json line = reader.Read(jsonLines[nextObject + g]);
     REQUIRE(line.HasKeys({"family", "findings"}));
+    if (!known) {
+      const Json finding = line.At("findings")[0];
+      REQUIRE(Text(finding.At("rule")) == "family-style-unique");
+      std::string_view text = textLines[g];
+      REQUIRE(Take(text, kFindingLabel) && Take(text, "family-style-unique: "));
+      CheckSameName(text, finding.At("message"), utf8, kWhole);
+      continue;
+    }
     REQUIRE(Text(line.At("family")) == groups[g][0]->family);
     const Json findings = line.At("findings");
     REQUIRE(findings.kind() == Json::Kind::kArray && findings.size() == 1);
@@ -404,7 +445,7 @@ std::size_t CheckFamilyFindings(const std::vector<FamilyFace>& faces, JsonLine& 
     REQUIRE(Take(text, kFindingLabel) && Take(text, "family-style-unique: "));
     CheckSameName(text, finding.At("message"), utf8, kWhole);
   }
-  return groups.size();
+  return textLines.size();
 }
 
 }  // namespace fontskim::fuzz

@@ -27,6 +27,7 @@ struct FamilyFace {
   std::optional<std::string> full;  // none: the face has no full name
   std::string file;                 // as JSON holds it
   std::uint64_t index = 0;
+  bool maybeCut = false;  // the family or full name holds 255 UTF-16 units, perhaps of more
 };
 // The face as family-style-unique sees it; none when it has no family name.
 std::optional<FamilyFace> FamilyFaceOf(const FaceObject& face, std::string_view fileText,

@@ -137,13 +137,18 @@ class EveryFontCheck {
     return classic_.emplace(bytes, RunClassic(in_, bytes)).first->second;
   }
 
+  // A web font the wrapper made and left whole, which the model reads as the font it wraps.
+  static bool IsMadeWebFont(const FileSpec& file) {
+    return file.wrap && file.wrap->kind != WrapKind::kCollection && !file.wrap->damaged;
+  }
+
   void CheckFile(const FileRead& read) {
     const std::string shown = ShownName(read.path, in_.utf8, false);
     const std::string fileText = JsonFileName(read.path);
     const FileSpec* file = read.file;
     if (file == nullptr) return FileFailed(shown, fileText, 2, kNotFound);
-    const bool web = file->wrap && file->wrap->kind != WrapKind::kCollection;
-    if (IsWebFont(file->bytes) && (!web || file->wrap->damaged)) {
+    const bool web = IsMadeWebFont(*file);
+    if (IsWebFont(file->bytes) && !web) {
       return CheckWebFont(shown, fileText, *file);
     }
     // A web font the wrapper made shows the faces of the font it wraps.
@@ -265,7 +270,7 @@ class EveryFontCheck {
     const Json object = NextObject();
     CheckFaceHeader(object, fileText, index, faces.stored);
     const std::uint64_t offset = faces.offsets[index];
-    const bool web = file.wrap && file.wrap->kind != WrapKind::kCollection;
+    const bool web = IsMadeWebFont(file);
     const std::string& bytes = web ? file.wrap->original : file.bytes;
     if (!FontAt(bytes, offset)) {
       CheckNotAFontObject(object);
