@@ -47,6 +47,12 @@ struct FilesHeader {
   bool twice = false;
   std::array<std::size_t, 2> lengths = {0, 0};
   std::array<unsigned, 3> faceOffsets = {0, 0, 0};
+  // Above the argument's length: --check, FILE 1 as "-", the others in a directory, and the
+  // wrapper's kind (0 a collection, 1 WOFF stored, 2 WOFF zlib, 3 WOFF 2.0).
+  bool check = false;
+  bool standardInput = false;
+  bool directory = false;
+  unsigned wrapKind = 0;
 };
 
 struct Seed {
@@ -66,9 +72,11 @@ void Put16(std::string& bytes, std::size_t value) {
 std::string Framed(const Seed& seed) {
   std::string input;
   input += static_cast<char>(seed.flags);
-  Put16(input, seed.mode | seed.argument.size());
+  const FilesHeader& f = seed.files;
+  Put16(input, seed.mode | seed.argument.size() | (f.check ? 1U << 6 : 0U) |
+                   (f.standardInput ? 1U << 7 : 0U) | (f.directory ? 1U << 8 : 0U) |
+                   f.wrapKind << 9);
   if (seed.mode != 0) {
-    const FilesHeader& f = seed.files;
     input += static_cast<char>(f.count | f.wrapped << 2 | f.wrapFaces << 4 |
                                (f.separator ? 0x40U : 0U) | (f.hugeCount ? 0x80U : 0U));
     input += static_cast<char>(f.missing | (f.jsonFirst ? 8U : 0U) | (f.twice ? 0x10U : 0U));
@@ -365,6 +373,142 @@ void AddEveryFont(std::vector<Seed>& seeds) {
   }
 }
 
+// An 'fvar' of these axes (tag, min, default, max, name ID) and instances (name ID, one
+// coordinate for each axis), with a PostScript name ID for each instance when psNames is set.
+struct AxisSeed {
+  std::string_view tag;
+  double min, value, max;
+  unsigned nameId;
+};
+struct InstanceSeed {
+  unsigned nameId;
+  std::vector<double> coordinates;
+  unsigned psNameId = 0xFFFF;
+};
+std::uint32_t Fixed(double value) {
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 65536));
+}
+std::string FvarTable(const std::vector<AxisSeed>& axes, const std::vector<InstanceSeed>& instances,
+                      bool psNames, unsigned majorVersion = 1) {
+  const auto count = static_cast<unsigned>(axes.size());
+  Bytes bytes;
+  bytes.U16(majorVersion).U16(0).U16(16).U16(2).U16(count).U16(20);
+  bytes.U16(static_cast<unsigned>(instances.size())).U16(4 + 4 * count + (psNames ? 2 : 0));
+  for (const AxisSeed& a : axes) {
+    bytes.Tag(a.tag).U32(Fixed(a.min)).U32(Fixed(a.value)).U32(Fixed(a.max)).U16(0).U16(a.nameId);
+  }
+  for (const InstanceSeed& i : instances) {
+    bytes.U16(i.nameId).U16(0);
+    for (double c : i.coordinates) bytes.U32(Fixed(c));
+    if (psNames) bytes.U16(i.psNameId);
+  }
+  return bytes;
+}
+
+// Today's fonts: every name of a long name table, the permissions, a variable font's axes and
+// instances, under --check with fonts whose bits, weights and names disagree; standard input,
+// a directory, and web fonts the wrapper makes, whole and damaged.
+void AddTodaysFonts(std::vector<Seed>& seeds) {
+  const std::string longText(300, 'c');
+  std::vector<NameRecord> names = {{0, Utf16("Copyright " + longText)},
+                                   {1, Utf16("Flex")},
+                                   {2, Utf16("Regular")},
+                                   {3, Utf16("1.000;TEST;Flex-Regular")},
+                                   {4, Utf16("Flex Regular " + longText)},
+                                   {5, Utf16("Version 1.000")},
+                                   {6, Utf16("Flex-Regular")},
+                                   {16, Utf16("Flex Typo")},
+                                   {17, Utf16("SemiBold Condensed")},
+                                   {21, Utf16("Flex WWS")},
+                                   {22, Utf16("Italic")},
+                                   {25, Utf16("FlexVar")},
+                                   {256, Utf16("Weight")},
+                                   {257, Utf16("Width")},
+                                   {258, Utf16("Bold")},
+                                   {259, Utf16("Light Condensed")},
+                                   {260, Utf16("Flex-Bold")},
+                                   {261, Units({0x001B, '[', 0x202E, 0xD800})}};
+  Os2Fields fields;
+  fields.fsSelection = 0x0080 | 0x0040;  // regular, typo metrics
+  const std::string variable = StandardFont()
+                                   .Set("name", NameTable(names))
+                                   .Set("OS/2", Os2Table(fields))
+                                   .Set("fvar", FvarTable({{"wght", 100, 400, 900, 256},
+                                                           {"wdth", 75, 100, 125, 257},
+                                                           {"slnt", -12, 0, 0, 999}},
+                                                          {{258, {700, 100, -0.5}, 260},
+                                                           {259, {300, 75, 0}},
+                                                           {261, {1000, 112.5, 0}, 999}},
+                                                          true))
+                                   .Build();
+  const std::string noPsNames =
+      StandardFont()
+          .Set("fvar", FvarTable({{"wght", 100, 700, 900, 256}, {"wght", 1, 2, 3, 256}},
+                                 {{2, {400, 500}}, {17, {600, 2}}}, false))
+          .Build();
+  const std::string damagedFvar =
+      StandardFont().Set("fvar", FvarTable({{"wght", 100, 400, 900, 256}}, {}, false, 2)).Build();
+  const std::string cutFvar = CutInLast(
+      StandardFont(), "fvar", FvarTable({{"wght", 100, 400, 900, 256}}, {{2, {400}}}, false), 30);
+  // Fonts whose bits, weight, width, angle, pitch and names disagree.
+  Os2Fields broken;
+  broken.usWeightClass = 500;
+  broken.usWidthClass = 7;
+  broken.fsSelection = 0x0241;  // italic, regular, oblique
+  broken.panose = {2, 11, 6, 9, 2, 2, 2, 2, 2, 4};
+  const std::string disagreeing = StandardFont()
+                                      .Set("head", HeadTable(1))
+                                      .Set("OS/2", Os2Table(broken))
+                                      .Set("name", NameTable({{1, Utf16("Cabin")},
+                                                              {2, Utf16("bold")},
+                                                              {4, Utf16("Other Semi Condensed")},
+                                                              {17, Utf16("ExtraBold-Italic")}}))
+                                      .Set("post", PostTable({0x00010000, 0, 1}))
+                                      .Build();
+  const std::string medium =
+      StandardFont().Set("name", StandardNameTable("Cabin", "Regular", "Cabin Medium")).Build();
+  const std::string regular =
+      StandardFont().Set("name", StandardNameTable("Cabin", "Regular", "Cabin Regular")).Build();
+
+  for (const auto& [label, mode] :
+       std::vector<std::pair<std::string, unsigned>>{{"any-font", kAnyFont}, {"json", kJson}}) {
+    seeds.push_back(
+        EveryFont("variable-" + label, mode, {{"flex.ttf", variable}, {"two.ttf", noPsNames}}));
+    seeds.push_back(EveryFont("variable-" + label + "-damaged", mode,
+                              {{"bad.ttf", damagedFvar}, {"cut.ttf", cutFvar}}));
+    FilesHeader check;
+    check.check = true;
+    seeds.push_back(EveryFont("check-" + label + "-variable", mode,
+                              {{"flex.ttf", variable}, {"two.ttf", noPsNames}}, check));
+    seeds.push_back(EveryFont("check-" + label + "-disagreeing", mode,
+                              {{"d.ttf", disagreeing}, {"m.ttf", medium}, {"r.ttf", regular}},
+                              check));
+    FilesHeader input = check;
+    input.standardInput = true;
+    seeds.push_back(EveryFont("standard-input-" + label, mode,
+                              {{"", regular}, {"-", medium}, {"after.ttf", noPsNames}}, input));
+    FilesHeader directory;
+    directory.directory = true;
+    seeds.push_back(EveryFont(
+        "directory-" + label, mode,
+        {{"b.ttf", medium}, {"a.txt", "no font here"}, {"sub/c.ttc", regular}}, directory));
+    directory.standardInput = true;
+    seeds.push_back(EveryFont("directory-standard-input-" + label, mode,
+                              {{"", noPsNames}, {"z.ttf", regular}, {"y.ttf", disagreeing}},
+                              directory));
+    for (unsigned kind : {1U, 2U, 3U}) {
+      FilesHeader web;
+      web.wrapped = 1;
+      web.wrapKind = kind;
+      web.check = kind == 3;
+      const std::string name = "web-" + std::to_string(kind) + "-" + label;
+      seeds.push_back(EveryFont(name, mode, {{"flex.woff", variable}, {"r.ttf", regular}}, web));
+      web.faceOffsets = {kind * 40, 0x5500, 0};  // a byte of the wrapper changed
+      seeds.push_back(EveryFont(name + "-damaged", mode, {{"flex.woff", variable}}, web));
+    }
+  }
+}
+
 std::vector<Seed> Seeds() {
   std::vector<Seed> seeds;
   auto add = [&](std::string name, std::string bytes) {
@@ -373,6 +517,7 @@ std::vector<Seed> Seeds() {
   AddFileNames(seeds);
   AddRuns(seeds);
   AddEveryFont(seeds);
+  AddTodaysFonts(seeds);
 
   // Whole reports.
   add("report-standard", StandardFont().Build());

@@ -10,6 +10,7 @@ add_executable(image_fuzzer_replay ${FONTSKIM_FUZZ_DIR}/image_fuzzer.cpp
 add_executable(web_font_fuzzer_replay ${FONTSKIM_FUZZ_DIR}/web_font_fuzzer.cpp
                                        ${FONTSKIM_FUZZ_DIR}/replay_main.cpp)
 target_link_libraries(web_font_fuzzer_replay PRIVATE fontskim_web_font_builder)
+target_link_libraries(fontskim_fuzzer_replay PRIVATE fontskim_web_font_builder)
 foreach(fuzzer fontskim_fuzzer image_fuzzer web_font_fuzzer)
   target_include_directories(${fuzzer}_replay PRIVATE ${FONTSKIM_FUZZ_DIR})
   target_link_libraries(${fuzzer}_replay PRIVATE fontskim_in_process)

@@ -25,6 +25,11 @@ constexpr std::array<std::string_view, 8> kUsageLines = {
     "   For each field, its offset from the beginning of the font file is also",
     "shown.",
     "   The output may be redirected to a file."};
+constexpr std::array<std::string_view, 5> kHelpEnd = {
+    "Usage: fontskim FILE", "       fontskim [--any-font] [--json] [--check] [--] FILE...",
+    "  --any-font  report any TrueType, OpenType or web font, collection or folder",
+    "  --json      write each font face as one line of JSON on standard output",
+    "  --check     also say where style bits, weight, names and angle disagree"};
 
 // The report's field lines against the input's own bytes: each line names a file offset, and
 // the raw value it shows must be what lies there.
@@ -184,7 +189,12 @@ void CheckClassicReference(const Input& in, const RunResult& run) {
               Take(report, "Copyright (C) the fontskim developers. MIT licence.") &&
               Take(report, lineEnd) && report.empty());
     } else {
-      REQUIRE(Lines(run.report, lineEnd).size() == 13);
+      // The eight usage lines, an empty one, and the five of the second form.
+      const std::vector<std::string_view> lines = Lines(run.report, lineEnd);
+      REQUIRE(lines.size() == kUsageLines.size() + 1 + kHelpEnd.size());
+      REQUIRE(std::equal(kUsageLines.begin(), kUsageLines.end(), lines.begin()));
+      REQUIRE(lines[kUsageLines.size()].empty());
+      REQUIRE(std::equal(kHelpEnd.begin(), kHelpEnd.end(), lines.end() - kHelpEnd.size()));
       REQUIRE(run.report.starts_with("   FONTSKIM requires a single argument"));
     }
     return;
@@ -212,7 +222,8 @@ ClassicRun RunClassic(const Input& in, const std::string& bytes) {
   alone.argument = "classic.ttf";
   alone.font = bytes;
   RunResult result =
-      Run(alone, {std::string(alone.argument)}, {{alone.argument, bytes}}, true).result;
+      Run(alone, {std::string(alone.argument)}, {{std::string(alone.argument), bytes}}, true)
+          .result;
   CheckClassicReference(alone, result);
   return ClassicAnswer(std::move(result));
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "whole_run/check.h"
+#include "whole_run/font_model.h"
 #include "whole_run/text.h"
 
 namespace fontskim::fuzz {
@@ -118,8 +119,21 @@ void CheckEveryFontRefusal(const Input& in, const CommandModel& line, const RunR
                            const RunResult& run) {
   const unsigned refused = in.point % kBufferRequests;
   std::size_t spools = 0;
-  for (const std::string& name : line.files) {
-    if (const FileSpec* file = Opened(in.files, name)) spools += SpoolRequests(file->bytes.size());
+  // A directory's listing asks for working memory of its own, and its entries as pipes are
+  // each read to be told from other files, fonts or not.
+  if (in.directory) {
+    REQUIRE(run.exitCode == reference.exitCode || run.exitCode == 1);
+    return;
+  }
+  for (const FileRead& read : FilesRead(in, line.files)) {
+    // Standard input is always a pipe, wherever its spool's requests fall among the others:
+    // a refusal may fail any FILE read after it.
+    // So is each web font's decoding, for its tables.
+    if (read.path == kStandardInput || (read.file != nullptr && IsWebFont(read.file->bytes))) {
+      REQUIRE(run.exitCode == reference.exitCode || run.exitCode == 1);
+      return;
+    }
+    if (read.file != nullptr) spools += SpoolRequests(read.file->bytes.size());
   }
   if (!in.pipe && !line.json) {
     REQUIRE(run.console == reference.console && run.report == reference.report &&
@@ -207,6 +221,9 @@ void CheckAgainstReference(const Input& in, const RunResult& reference, const Ou
   } else if (reference.exitCode == 0) {
     // Only the faces read count, and they are some of the reference's.
     REQUIRE(run.exitCode == 0);
+  } else if (reference.exitCode == 3) {
+    // The findings of the faces read, if any: the reader's going changes nothing else.
+    REQUIRE(run.exitCode == 0 || run.exitCode == 3);
   }
 }
 

@@ -14,6 +14,8 @@ CommandModel ReadArguments(const std::vector<std::string>& arguments) {
       line.anyFont = true;
     } else if (arguments[next] == kJson) {
       line.json = true;
+    } else if (arguments[next] == kCheck) {
+      line.check = true;
     } else {
       break;
     }

@@ -19,12 +19,13 @@ struct Channels {
 constexpr Channels ChannelsOf(Form form) {
   switch (form) {
     case Form::kClassic:
-    case Form::kAnyFont:
       return {"\r\n", "\r\n", true};
+    case Form::kAnyFont:
     case Form::kJson:
       break;
   }
-  return {"\r\n", "\n", false};
+  // The second form is a Unix tool: no banner, LF on both channels.
+  return {"\n", "\n", false};
 }
 
 // The command line as the program must read it (docs/BEHAVIOUR.md, Command line): the leading
@@ -32,10 +33,13 @@ constexpr Channels ChannelsOf(Form form) {
 struct CommandModel {
   bool anyFont = false;
   bool json = false;
+  bool check = false;
   std::vector<std::string> files;
 
-  // Under both options JSON is written.
-  Form form() const { return json ? Form::kJson : anyFont ? Form::kAnyFont : Form::kClassic; }
+  // Under --json JSON is written, whatever else is given.
+  Form form() const {
+    return json ? Form::kJson : anyFont || check ? Form::kAnyFont : Form::kClassic;
+  }
 };
 
 CommandModel ReadArguments(const std::vector<std::string>& arguments);

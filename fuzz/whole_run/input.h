@@ -5,7 +5,11 @@
 //              is a terminal; bits 3-4 ReportOut's fault (below); bits 5-7 the fault's point P
 //   bytes 1-2  big-endian: bits 15-14 the mode (0 the classic run, 1 --any-font, 2 --json,
 //              3 both), bits 13-0 the argument's length (bits 5-0 in the other modes, where
-//              every face's JSON object and Console lines repeat the name)
+//              every face's JSON object and Console lines repeat the name; there bit 6 adds
+//              --check to the options, bit 7 names FILE 1 "-" and gives its bytes on standard
+//              input, bit 8 puts the other FILEs in the directory "fonts" and names it alone,
+//              bits 9-10 the wrapper's kind: 0 a collection, 1 WOFF with stored tables, 2 WOFF
+//              with zlib tables, 3 WOFF 2.0)
 //   classic    then the argument's bytes, then the font's (the rest of the input)
 //   the others bytes 3-14, the FILEs (below), then the argument's bytes, then the fonts' (their
 //              first 4,096 bytes; the rest is left out)
@@ -18,7 +22,9 @@
 //              --any-font; bit 4 each option twice
 //   bytes 5-8  the lengths of FILE 1's and FILE 2's bytes, big-endian; the last FILE takes
 //              the rest
-//   bytes 9-14 the wrapper's three face offsets, big-endian, from the start of the bytes it wraps
+//   bytes 9-14 the wrapper's three face offsets, big-endian, from the start of the bytes it wraps;
+//              for a web font, bytes 9-10 the wrapper's byte to damage, from 1 (0: none), and
+//              byte 11 what it is XORed with
 // The argument holds the FILEs' names, split at NUL bytes (the last takes the rest); a FILE
 // with no name of its own is fontN.ttf. The wrapper puts a 'ttcf' header before the FILE's
 // bytes and moves the offsets of their table directory by the header's size, so that a face
@@ -63,9 +69,17 @@ inline constexpr std::size_t kMostFiles = 3;
 
 inline constexpr std::string_view kAnyFont = "--any-font";
 inline constexpr std::string_view kJson = "--json";
+inline constexpr std::string_view kCheck = "--check";
+inline constexpr std::string_view kStandardInput = "-";
+inline constexpr std::string_view kDirectory = "fonts";
 
-// A FILE's bytes wrapped into a collection: what they were, and where its faces point.
+enum class WrapKind { kCollection, kWoffStored, kWoffZlib, kWoff2 };
+
+// A FILE's bytes wrapped into a collection or a web font: what they were, and where its faces
+// point.
 struct Wrap {
+  WrapKind kind = WrapKind::kCollection;
+  bool damaged = false;  // a web font's byte was changed after wrapping
   std::string original;
   std::uint32_t header = 0;          // the 'ttcf' header's size, before the original bytes
   std::vector<std::uint16_t> faces;  // each face's offset in the original bytes
@@ -83,7 +97,7 @@ struct FileSpec {
 
 // The files of a run's file system, in the order they are added: a later one of a name replaces
 // an earlier one.
-using FileSystem = std::vector<std::pair<std::string_view, std::string_view>>;
+using FileSystem = std::vector<std::pair<std::string, std::string_view>>;
 
 struct Input {
   bool utf8 = false;
@@ -93,6 +107,9 @@ struct Input {
   unsigned point = 0;
   bool anyFont = false;  // the options before the FILEs
   bool json = false;
+  bool check = false;
+  bool standardInput = false;  // FILE 1 is "-"
+  bool directory = false;      // the other FILEs lie in kDirectory, named alone
   std::string_view argument;
   std::string_view font;
   // The modes that read every font: the arguments as typed, and the FILEs they may name.
@@ -104,7 +121,8 @@ struct Input {
   // The classic run's one argument that is the usage text: "/?", "?", and an option that reads
   // every font with no FILE after it.
   bool Usage() const {
-    return argument == "/?" || argument == "?" || argument == kAnyFont || argument == kJson;
+    return argument == "/?" || argument == "?" || argument == kAnyFont || argument == kJson ||
+           argument == kCheck;
   }
   // --help and --version (docs/BEHAVIOUR.md): an answer on ReportOut, no report.
   bool Option() const { return argument == "--help" || argument == "--version"; }
@@ -112,8 +130,13 @@ struct Input {
 
 Input Parse(const std::uint8_t* data, std::size_t size);
 
-// The FILEs the file system holds, in their order.
-FileSystem FilesOf(const std::vector<FileSpec>& files);
+// The FILEs the file system holds, in their order (a FILE given as "-" is standard input's;
+// in a directory, each under its entry's name).
+FileSystem FilesOf(const Input& in);
+// Standard input's bytes: FILE 1's when it is "-", else none.
+std::string_view StandardInputOf(const Input& in);
+// A FILE's name as an entry of the directory: no "/" in it, not empty, "." or "..".
+std::string EntryName(std::string_view name);
 // The FILE a name opens: the last one added under it; none when none is.
 const FileSpec* Opened(const std::vector<FileSpec>& files, std::string_view name);
 

@@ -22,6 +22,9 @@ void CheckFileFailedObject(const Json& object, std::string_view fileText, std::u
 struct FaceObject {
   std::optional<Json> names;
   std::optional<Json> fields;
+  std::optional<Json> axes;
+  std::optional<Json> instances;
+  std::optional<Json> findings;
   std::string_view failure;  // "error"'s message; empty: the reading is whole
 };
 void CheckFaceHeader(const Json& object, std::string_view fileText, std::uint64_t index,
@@ -29,8 +32,22 @@ void CheckFaceHeader(const Json& object, std::string_view fileText, std::uint64_
 void CheckNotAFontObject(const Json& object);
 FaceObject CheckFaceObject(const Json& object, const ClassicRun& classic);
 
+// The names' keys: the three first, then those of the other name IDs the run holds, by ID.
+void CheckNameKeys(const Json& names);
+
 // The fields the model expects, at its offsets, each "value" the file's bytes there, the words
 // that derive from the bits as the bits say.
-void CheckFields(const Json& fields, std::string_view bytes, const FieldsModel& model);
+// In a web font (fromTable) "offset" is null and "tableOffset" holds the place.
+void CheckFields(const Json& fields, std::string_view bytes, const FieldsModel& model,
+                 bool fromTable);
+// A field of a FILE the model does not read: its place's members, in order.
+void CheckFieldShape(const Json& field);
+
+// 'fvar''s axes and instances at the model's offsets, each value the file's bytes there.
+void CheckVariations(const FaceObject& face, std::string_view bytes, const FieldsModel& model,
+                     bool fromTable);
+
+// A 16.16 value as JSON writes it: raw / 65536 exactly, in the fewest digits that read back.
+void CheckFixed(const Json& value, std::uint32_t raw);
 
 }  // namespace fontskim::fuzz

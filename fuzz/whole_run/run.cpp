@@ -58,20 +58,27 @@ Outcome Run(const Input& in, const std::vector<std::string>& arguments, const Fi
             bool reference) {
   FakeOptions options = Options(in, reference);
   options.arguments = arguments;
+  options.standardInput = std::string(StandardInputOf(in));
   FakePlatform platform(std::move(options));
+  if (in.directory) {
+    FakeFile directory;
+    directory.kind = platform::FakeKind::kDirectory;
+    platform.AddFile(std::string(kDirectory), std::move(directory));
+  }
   for (const auto& [name, bytes] : files) {
     FakeFile file;
     file.bytes = bytes;
     file.stream = in.pipe && !reference;
     // Opened by the argument's bytes as typed (docs/BEHAVIOUR.md, Opening the file).
-    platform.AddFile(std::string(name), std::move(file));
+    platform.AddFile(name, std::move(file));
   }
 
   RunResult result = frontend::RunInProcess(platform);
 
   const CommandModel line = ReadArguments(arguments);
   const Channels channels = ChannelsOf(line.form());
-  REQUIRE(result.exitCode == 0 || result.exitCode == 1);
+  // 3 only under --check, for a run that wrote a finding.
+  REQUIRE(result.exitCode == 0 || result.exitCode == 1 || (line.check && result.exitCode == 3));
   REQUIRE(platform.openFiles() == 0);
   REQUIRE(platform.unflushedReport().empty());
   REQUIRE(platform.bufferBytes() == 0);

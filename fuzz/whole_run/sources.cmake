@@ -10,5 +10,6 @@ set(FONTSKIM_WHOLE_RUN_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/classic_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/any_font_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/every_font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/faults.cpp)
