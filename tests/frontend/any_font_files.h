@@ -13,6 +13,7 @@
 #include "font_builder/font_builder.h"
 #include "frontend/in_process.h"
 #include "platform/fake/fake_platform.h"
+#include "support/font_bytes.h"
 
 namespace fontskim::testing {
 
@@ -74,24 +75,6 @@ inline Outcome RunFiles(std::vector<std::string> args, const Files& files,
           platform.bothChannels(),
           platform.bytesDelivered(),
           platform.peakBufferBytes()};
-}
-
-inline void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (std::size_t k = 0; k < 4; ++k) {
-    bytes[at + k] = static_cast<char>((value >> (24 - 8 * k)) & 0xFF);
-  }
-}
-
-inline unsigned GetU16(const std::string& bytes, std::size_t at) {
-  return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 8 |
-         static_cast<unsigned char>(bytes[at + 1]);
-}
-
-inline std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t k = 0; k < 4; ++k)
-    value = value << 8 | static_cast<unsigned char>(bytes[at + k]);
-  return value;
 }
 
 // A face as FontBuilder::Build lays it out (tables offset from its own start), its table offsets

@@ -14,6 +14,7 @@
 #include "font_builder/font_builder.h"
 #include "frontend/any_font_files.h"
 #include "support/expected_text.h"
+#include "support/font_edits.h"
 
 namespace fontskim::testing {
 namespace {
@@ -302,21 +303,6 @@ struct StopCase {
   std::string classic;
   std::string message;
 };
-
-FontBuilder WithLastTable(const std::string& last) {
-  FontBuilder font;
-  const std::vector<std::pair<std::string, std::string>> tables = {{"name", StandardNameTable()},
-                                                                   {"head", HeadTable()},
-                                                                   {"OS/2", Os2Table()},
-                                                                   {"post", PostTable()}};
-  for (const auto& [tag, bytes] : tables) {
-    if (tag != last) font.Set(tag, bytes);
-  }
-  for (const auto& [tag, bytes] : tables) {
-    if (tag == last) font.Set(tag, bytes);
-  }
-  return font;
-}
 
 std::vector<StopCase> StopCases() {
   const FontBuilder standard = StandardFont();
@@ -624,11 +610,6 @@ struct MemberCase {
   std::string rest;  // after "offset":N,
 };
 
-FontBuilder WithOs2(const Os2Fields& fields) {
-  FontBuilder font = StandardFont();
-  font.Set("OS/2", Os2Table(fields));
-  return font;
-}
 Os2Fields Weight(std::uint16_t value) {
   Os2Fields f;
   f.usWeightClass = value;
