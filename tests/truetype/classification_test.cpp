@@ -179,6 +179,38 @@ TEST(ReadClassification, TheClassicScopeReadsOnlyTheClassicReport) {
 
 // Each name ID the run may hold, alone beside the three: read whole where present, and no other
 // ID found.
+// The records are the count the header gives: a U.S. English record just past it, in the bytes
+// of the strings, does not start the run (that it does not go on with one is a report's test).
+TEST(ReadClassification, NoRecordPastTheCountIsRead) {
+  auto countOf = [](std::string table, std::uint16_t count) {
+    table[2] = static_cast<char>(count >> 8);
+    table[3] = static_cast<char>(count & 0xFF);
+    return table;
+  };
+  struct Case {
+    const char* what;
+    std::string table;
+    ReadFailure failure;
+    std::u16string family;
+  };
+  const Case cases[] = {
+      {"no U.S. English record within the count",
+       countOf(NameTable({{1, Utf16("Mac"), 3, 0x0407}, {1, Utf16("Past")}}), 1),
+       ReadFailure::kNoUsEnglishNames, u""},
+      {"no record at all", countOf(NameTable({{1, Utf16("Past")}}), 0),
+       ReadFailure::kNoUsEnglishNames, u""},
+  };
+  for (const Case& c : cases) {
+    FontBuilder font = StandardFont();
+    font.Set("name", c.table);
+    OpenedFont open(font.Build());
+    ASSERT_EQ(open.status, 0) << c.what;
+    const Classification read = Read(open);
+    EXPECT_EQ(read.failure, c.failure) << c.what;
+    EXPECT_EQ(read.familyName.view(), c.family) << c.what;
+  }
+}
+
 TEST(ReadClassification, EveryNameIdOfTheRunIsReadWhenPresent) {
   for (std::uint16_t id = 0; id < truetype::kNameIdCount; ++id) {
     std::vector<NameRecord> records = {{1, Utf16("F")}, {2, Utf16("S")}, {4, Utf16("Full")}};
