@@ -613,18 +613,12 @@ TEST_P(FieldCut, StopsAtTheFieldsLine) {
             lines[c.linesBefore]);
 }
 
+// A field of each table, read where it lies (every field's place is the reader's test).
 INSTANTIATE_TEST_SUITE_P(
     Fields, FieldCut,
     ::testing::Values(
         FieldCutCase{"head", 46, kMacStyleLine, "The 'head' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 6, kWeightLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 8, kWidthLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 32, kFamilyClassLine,
-                     "The 'OS/2' table runs past the end of the file."},
         FieldCutCase{"OS/2", 42, kPanoseLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 64, kSelectionLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"post", 8, kItalicAngleLine,
-                     "The 'post' table runs past the end of the file."},
         FieldCutCase{"post", 16, kFixedPitchLine,
                      "The 'post' table runs past the end of the file."}));
 

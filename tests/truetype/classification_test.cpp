@@ -73,7 +73,23 @@ TEST(ReadClassification, EveryValueWithItsOffsetInTheFile) {
   EXPECT_EQ(c.fullName.view(), u"Full");
 }
 
-// Each failure at its place: every step before it read, nothing after it.
+// The classic reading of a file read where it lies, as the options read it.
+Classification ReadInPlace(const std::string& file) {
+  platform::FakePlatform platform;
+  platform.AddFile("f.ttf", file);
+  LoadStatus status = 0;
+  const platform::FileHandle handle = platform.OpenFile("f.ttf", status);
+  EXPECT_EQ(status, 0);
+  image::Frame frame;
+  image::FileBytes bytes = image::FileBytes::InPlace(platform, handle, file.size(), frame);
+  Classification c;
+  truetype::ReadClassification(truetype::ReadFaceTables(bytes, 0), Scope::kClassic, c);
+  return c;
+}
+
+// Each failure at its place: every step before it read, nothing after it; each field cut by
+// one byte, and whole at the file's very end (the reading then stops at the next field, or
+// ends). The same in the image and in a file read where it lies.
 TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
   FontBuilder noName = StandardFont();
   noName.Remove("name");
@@ -82,7 +98,11 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
   // A font without "head" among its first bytes is no font; listed past the file's end, the
   // table is not found.
   std::string noHead = StandardFont().Build();
-  PutU32(noHead, static_cast<std::size_t>(RecordIndex(noHead, "head")) * 16 + 12 + 8, 0x00100000);
+  SetRecordOffset(noHead, "head", 0x00100000);
+  std::string os2Outside = StandardFont().Build();
+  SetRecordOffset(os2Outside, "OS/2", 0x00100000);
+  std::string postOutside = StandardFont().Build();
+  SetRecordOffset(postOutside, "post", 0x00100000);
   FontBuilder noOs2 = StandardFont();
   noOs2.Remove("OS/2");
   FontBuilder noPost = StandardFont();
@@ -95,6 +115,9 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
     file.resize(font.OffsetOf(tag) + keep);
     return file;
   };
+  auto head = [&](std::size_t keep) { return cutAt("head", HeadTable(), keep); };
+  auto os2 = [&](std::size_t keep) { return cutAt("OS/2", Os2Table(), keep); };
+  auto post = [&](std::size_t keep) { return cutAt("post", PostTable(), keep); };
   struct Case {
     const char* what;
     std::string file;
@@ -104,23 +127,30 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
   const Case cases[] = {
       {"no 'name'", noName.Build(), Step::kNames, ReadFailure::kNoNameTable},
       {"no U.S. English names", noUsEnglish.Build(), Step::kNames, ReadFailure::kNoUsEnglishNames},
-      {"no 'head'", noHead, Step::kHeadTable, ReadFailure::kNoHeadTable},
-      {"macStyle cut", cutAt("head", HeadTable(), 45), Step::kMacStyle, ReadFailure::kHeadPastEnd},
+      {"'head' past the file's end", noHead, Step::kHeadTable, ReadFailure::kNoHeadTable},
+      {"macStyle cut", head(45), Step::kMacStyle, ReadFailure::kHeadPastEnd},
+      {"macStyle whole at the end", head(46), Step::kComplete, ReadFailure::kNone},
       {"no 'OS/2'", noOs2.Build(), Step::kOs2Table, ReadFailure::kNoOs2Table},
-      {"usWeightClass cut", cutAt("OS/2", Os2Table(), 5), Step::kUsWeightClass,
+      {"'OS/2' past the file's end", os2Outside, Step::kOs2Table, ReadFailure::kNoOs2Table},
+      {"usWeightClass cut at the table's start", os2(1), Step::kUsWeightClass,
        ReadFailure::kOs2PastEnd},
-      {"usWidthClass cut", cutAt("OS/2", Os2Table(), 7), Step::kUsWidthClass,
-       ReadFailure::kOs2PastEnd},
-      {"sFamilyClass cut", cutAt("OS/2", Os2Table(), 31), Step::kSFamilyClass,
-       ReadFailure::kOs2PastEnd},
-      {"Panose cut", cutAt("OS/2", Os2Table(), 41), Step::kPanose, ReadFailure::kOs2PastEnd},
-      {"fsSelection cut", cutAt("OS/2", Os2Table(), 63), Step::kFsSelection,
-       ReadFailure::kOs2PastEnd},
+      {"usWeightClass cut", os2(5), Step::kUsWeightClass, ReadFailure::kOs2PastEnd},
+      {"usWeightClass whole", os2(6), Step::kUsWidthClass, ReadFailure::kOs2PastEnd},
+      {"usWidthClass cut", os2(7), Step::kUsWidthClass, ReadFailure::kOs2PastEnd},
+      {"usWidthClass whole", os2(8), Step::kSFamilyClass, ReadFailure::kOs2PastEnd},
+      {"sFamilyClass cut", os2(31), Step::kSFamilyClass, ReadFailure::kOs2PastEnd},
+      {"sFamilyClass whole", os2(32), Step::kPanose, ReadFailure::kOs2PastEnd},
+      {"Panose's first digit only", os2(33), Step::kPanose, ReadFailure::kOs2PastEnd},
+      {"Panose cut", os2(41), Step::kPanose, ReadFailure::kOs2PastEnd},
+      {"Panose whole", os2(42), Step::kFsSelection, ReadFailure::kOs2PastEnd},
+      {"fsSelection cut", os2(63), Step::kFsSelection, ReadFailure::kOs2PastEnd},
+      {"fsSelection whole", os2(64), Step::kComplete, ReadFailure::kNone},
       {"no 'post'", noPost.Build(), Step::kPostTable, ReadFailure::kNoPostTable},
-      {"isFixedPitch cut", cutAt("post", PostTable(), 15), Step::kIsFixedPitch,
-       ReadFailure::kPostPastEnd},
-      {"isFixedPitch whole at the end", cutAt("post", PostTable(), 16), Step::kComplete,
-       ReadFailure::kNone},
+      {"'post' past the file's end", postOutside, Step::kPostTable, ReadFailure::kNoPostTable},
+      {"italicAngle cut", post(7), Step::kItalicAngle, ReadFailure::kPostPastEnd},
+      {"italicAngle whole", post(8), Step::kIsFixedPitch, ReadFailure::kPostPastEnd},
+      {"isFixedPitch cut", post(15), Step::kIsFixedPitch, ReadFailure::kPostPastEnd},
+      {"isFixedPitch whole at the end", post(16), Step::kComplete, ReadFailure::kNone},
   };
   for (const Case& c : cases) {
     OpenedFont open(c.file);
@@ -128,6 +158,9 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
     const Classification read = Read(open);
     EXPECT_EQ(read.stoppedAt, c.stoppedAt) << c.what;
     EXPECT_EQ(read.failure, c.failure) << c.what;
+    const Classification inPlace = ReadInPlace(c.file);
+    EXPECT_EQ(inPlace.stoppedAt, c.stoppedAt) << c.what << ", read where it lies";
+    EXPECT_EQ(inPlace.failure, c.failure) << c.what << ", read where it lies";
   }
 }
 
