@@ -13,6 +13,7 @@
 #include "font_builder/font_builder.h"
 #include "frontend/in_process.h"
 #include "platform/fake/fake_platform.h"
+#include "support/fake_files.h"
 #include "support/font_bytes.h"
 
 namespace fontskim::testing {
@@ -49,19 +50,6 @@ struct Outcome {
 };
 
 using Files = std::vector<std::pair<std::string, platform::FakeFile>>;
-
-inline platform::FakeFile Regular(std::string bytes) {
-  platform::FakeFile file;
-  file.bytes = std::move(bytes);
-  return file;
-}
-
-// A pipe or a device: no size, read to its end.
-inline platform::FakeFile Stream(std::string bytes) {
-  platform::FakeFile file = Regular(std::move(bytes));
-  file.stream = true;
-  return file;
-}
 
 inline Outcome RunFiles(std::vector<std::string> args, const Files& files,
                         platform::FakeOptions options = {}) {

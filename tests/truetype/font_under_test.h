@@ -10,6 +10,7 @@
 #include "font_builder/font_builder.h"
 #include "image/font_image.h"
 #include "platform/fake/fake_platform.h"
+#include "support/fake_files.h"
 #include "support/font_edits.h"
 #include "truetype/open_font.h"
 
@@ -56,12 +57,6 @@ inline std::string WithTableLast(std::string_view tag, const std::string& table,
   std::string file = font.Build();
   file.resize(font.OffsetOf(tag) + table.size() - cut);
   return file;
-}
-
-inline platform::FakeOptions WithAllowance(std::uint64_t allowance) {
-  platform::FakeOptions options;
-  options.memoryAllowance = allowance;
-  return options;
 }
 
 inline std::string PostOfFormat(std::uint32_t format) {
