@@ -106,10 +106,6 @@ FontBuilder FaceFont(const std::string& family) {
   return font;
 }
 
-std::vector<std::string> First(const std::vector<std::string>& lines, std::size_t count) {
-  return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)};
-}
-
 // ---- the command line ----------------------------------------------------------------------
 
 struct GrammarCase {
