@@ -73,8 +73,8 @@ TEST(ReadClassification, EveryValueWithItsOffsetInTheFile) {
   EXPECT_EQ(c.fullName.view(), u"Full");
 }
 
-// The classic reading of a file read where it lies, as the options read it.
-Classification ReadInPlace(const std::string& file) {
+// The reading of a file read where it lies, as the options read it.
+Classification ReadInPlace(const std::string& file, Scope scope = Scope::kClassic) {
   platform::FakePlatform platform;
   platform.AddFile("f.ttf", file);
   LoadStatus status = 0;
@@ -83,7 +83,7 @@ Classification ReadInPlace(const std::string& file) {
   image::Frame frame;
   image::FileBytes bytes = image::FileBytes::InPlace(platform, handle, file.size(), frame);
   Classification c;
-  truetype::ReadClassification(truetype::ReadFaceTables(bytes, 0), Scope::kClassic, c);
+  truetype::ReadClassification(truetype::ReadFaceTables(bytes, 0), scope, c);
   return c;
 }
 
@@ -512,6 +512,25 @@ TEST(ReadClassification, VariationRecordsOfEverySize) {
       EXPECT_EQ(instance.postScriptNameId.has_value(), c.postScriptName) << c.what;
       EXPECT_EQ(instance.coordinates.size(), c.axes) << c.what;
     }
+  }
+}
+
+// A file read where it lies is read a frame at a time: an instance record as large as a frame
+// (4,095 axes, no room for a PostScript name ID) is read whole, as it is in memory.
+TEST(ReadClassification, AnInstanceRecordAsLargeAsAFrameIsReadWhereItLies) {
+  // Spelled out, not taken from the frame, so that a smaller frame fails here.
+  constexpr std::size_t kAxes = 4095;
+  static_assert(4 + 4 * kAxes == 16 * 1024);
+  const std::vector<AxisRecord> axes(kAxes, AxisRecord{"wght", 0, 0, 0, 256});
+  std::vector<std::int32_t> coordinates(kAxes, 0);
+  coordinates.back() = kOne;
+  const std::string file =
+      VariableFont(FvarTable(axes, {{257, coordinates}}, 4 + 4 * kAxes)).Build();
+  for (const Classification& c : {ReadEveryFont(file), ReadInPlace(file, Scope::kEveryFont)}) {
+    ASSERT_EQ(c.stoppedAt, Step::kComplete);
+    ASSERT_EQ(c.variations.instances.size(), 1u);
+    EXPECT_EQ(c.variations.instances[0].coordinates.size(), kAxes);
+    EXPECT_EQ(c.variations.instances[0].coordinates.back(), kOne);
   }
 }
 
