@@ -520,7 +520,7 @@ TEST(ReadClassification, VariationRecordsOfEverySize) {
 TEST(ReadClassification, AnInstanceRecordAsLargeAsAFrameIsReadWhereItLies) {
   // Spelled out, not taken from the frame, so that a smaller frame fails here.
   constexpr std::size_t kAxes = 4095;
-  static_assert(4 + 4 * kAxes == 16 * 1024);
+  static_assert(4 + 4 * kAxes == std::size_t{16} * 1024);
   const std::vector<AxisRecord> axes(kAxes, AxisRecord{"wght", 0, 0, 0, 256});
   std::vector<std::int32_t> coordinates(kAxes, 0);
   coordinates.back() = kOne;
