@@ -622,6 +622,23 @@ TEST(ReadClassification, AnFvarClaimingTheMostRecordsIsRefusedByTheFilesSize) {
 }
 
 // Many instances that each name one string read it once.
+// As for the heading's names, the last record of an ID in the run names an axis or instance.
+TEST(ReadClassification, TheLastRecordOfAnIdNamesAnInstance) {
+  FontBuilder font = StandardFont();
+  font.Set("name", NameTable({{1, Utf16("F")},
+                              {2, Utf16("S")},
+                              {4, Utf16("Full")},
+                              {256, Utf16("Weight")},
+                              {257, Utf16("First")},
+                              {257, Utf16("Last")}}));
+  font.Set("fvar", FvarTable({{"wght", 0, 0, 0, 256}}, {{257, {kOne}}}, 8));
+  const Classification c = ReadEveryFont(font.Build());
+  ASSERT_EQ(c.stoppedAt, Step::kComplete);
+  const truetype::NameString* name = c.variations.Name(c.variations.instances.at(0).name);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->view(), u"Last");
+}
+
 TEST(ReadClassification, AnInstancesNameIsReadOnceHoweverManyNameIt) {
   std::vector<InstanceRecord> instances(5'000, InstanceRecord{257, {kOne}, 257});
   const std::string fvar = FvarTable({{"wght", 0, 0, 0, 257}}, instances, 10);
