@@ -244,6 +244,22 @@ TEST(ReadClassification, NoRecordPastTheCountIsRead) {
   }
 }
 
+// The last name ID kept and the first past it: a record of that one is passed over.
+TEST(ReadClassification, ANameIdPastTheKeptOnesIsPassedOver) {
+  const auto last = static_cast<std::uint16_t>(truetype::kNameIdCount - 1);
+  const auto past = static_cast<std::uint16_t>(truetype::kNameIdCount);
+  FontBuilder font = StandardFont();
+  font.Set("name", NameTable({{1, Utf16("F")},
+                              {2, Utf16("S")},
+                              {4, Utf16("Full")},
+                              {last, Utf16("kept")},
+                              {past, Utf16("past")}}));
+  const Classification c = ReadEveryFont(font.Build());
+  ASSERT_EQ(c.stoppedAt, Step::kComplete);
+  EXPECT_EQ(c.names[last].view(), u"kept");
+  EXPECT_EQ(c.fullName.view(), u"Full");
+}
+
 TEST(ReadClassification, EveryNameIdOfTheRunIsReadWhenPresent) {
   for (std::uint16_t id = 0; id < truetype::kNameIdCount; ++id) {
     std::vector<NameRecord> records = {{1, Utf16("F")}, {2, Utf16("S")}, {4, Utf16("Full")}};
