@@ -1,5 +1,3 @@
-#include "frontend/driver.h"
-
 #include <array>
 #include <span>
 
@@ -7,6 +5,7 @@
 #include "frontend/command_line.h"
 #include "frontend/load_font.h"
 #include "frontend/messages.h"
+#include "frontend/program.h"
 #include "frontend/stop.h"
 #include "frontend/texts.h"
 #include "image/font_image.h"
@@ -35,8 +34,8 @@ std::span<const std::string_view> OptionAnswer(platform::Platform& platform) {
   return {};
 }
 
-}  // namespace
-
+// True when there is exactly one argument other than "/?" and "?"; it then becomes the name the
+// file is opened by and the name shown.
 bool CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
   if (platform.ArgumentCount() != 1) return false;
   frontEnd.fileNameAsTyped = platform.Argument(1);
@@ -46,6 +45,8 @@ bool CheckArguments(FrontEnd& frontEnd, platform::Platform& platform) {
   frontEnd.fontFileName.UpperCase();
   return true;
 }
+
+}  // namespace
 
 int RunFontskim(Program& program) {
   platform::Platform& platform = program.platform;

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "report/hex.h"
 #include "report/json_line.h"
 #include "report/variations.h"
 #include "text/decimal_text.h"

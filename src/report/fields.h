@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "report/lines.h"
 #include "truetype/classification.h"
 

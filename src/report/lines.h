@@ -1,8 +1,9 @@
 // The lines of a report (or of an answer such as --help), built in place and handed to ReportOut
-// in one write.
+// in one write, and the offset column that leads every field line.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -94,5 +95,27 @@ class Lines {
   std::size_t length_ = 0;
   std::string_view lineEnd_ = platform::kLineEnd;
 };
+
+// The offset column is "[" + 8 hex digits + "] " (more digits only past 4 GiB); continuation
+// lines start under its text.
+inline constexpr std::size_t kOffsetColumnWidth = 11;
+
+// The field's offset from the start of the file, as the line's first 11 characters; an offset of
+// 4 GiB or more shows all its digits.
+inline void WriteOffsetColumn(Lines& line, std::uint64_t fieldOffset) {
+  line.Text("[");
+  if (fieldOffset <= 0xFFFFFFFF) {
+    line.Hex<8>(static_cast<std::uint32_t>(fieldOffset));
+  } else {
+    // In a file of 4 GiB or more: every digit, so that the offset is the one a hex editor goes to.
+    std::array<char, 16> digits{};
+    std::size_t first = digits.size();
+    for (std::uint64_t rest = fieldOffset; rest != 0; rest >>= 4) {
+      digits[--first] = kHexDigits[rest & 0x0F];
+    }
+    line.Text({digits.data() + first, digits.size() - first});
+  }
+  line.Text("] ");
+}
 
 }  // namespace fontskim::report

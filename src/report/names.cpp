@@ -14,6 +14,11 @@ constexpr std::array<std::string_view, kMoreHeadingNameIds.size()> kMoreHeadingL
 
 }  // namespace
 
+void DecodeName(std::u16string_view units, bool utf8, NameText& text) {
+  text.Clear();
+  text.AppendUtf16(units, utf8);
+}
+
 void DecodeNames(const truetype::Classification& c, bool utf8, ShownNames& names) {
   DecodeName(c.familyName.view(), utf8, names.familyName);
   DecodeName(c.styleName.view(), utf8, names.styleName);

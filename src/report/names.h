@@ -1,4 +1,5 @@
-// The report's heading: the file name and the names.
+// The report's heading: the file name and the names, and a name's 16-bit characters as the text
+// the report shows.
 #pragma once
 
 #include <array>
@@ -6,12 +7,17 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "report/lines.h"
-#include "report/name_text.h"
+#include "text/safe_text.h"
 #include "truetype/classification.h"
 
 namespace fontskim::report {
+
+using NameText = text::SafeText;
+
+// Decodes UTF-16 units: a surrogate pair is one character, a surrogate without its partner is
+// no character. Written as terminal-safe text for the locale.
+void DecodeName(std::u16string_view units, bool utf8, NameText& text);
 
 // The second form's heading names after the full name, by their IDs: the typographic family and
 // style, the WWS family and style, the PostScript name.

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "report/fields.h"
-#include "report/hex.h"
 #include "report/json_line.h"
-#include "report/name_text.h"
+#include "report/names.h"
 
 namespace fontskim::report {
 namespace {

@@ -13,6 +13,8 @@
 #include "font_builder/font_builder.h"
 #include "frontend/in_process.h"
 #include "platform/fake/fake_platform.h"
+#include "support/fake_files.h"
+#include "support/font_bytes.h"
 
 namespace fontskim::testing {
 
@@ -49,19 +51,6 @@ struct Outcome {
 
 using Files = std::vector<std::pair<std::string, platform::FakeFile>>;
 
-inline platform::FakeFile Regular(std::string bytes) {
-  platform::FakeFile file;
-  file.bytes = std::move(bytes);
-  return file;
-}
-
-// A pipe or a device: no size, read to its end.
-inline platform::FakeFile Stream(std::string bytes) {
-  platform::FakeFile file = Regular(std::move(bytes));
-  file.stream = true;
-  return file;
-}
-
 inline Outcome RunFiles(std::vector<std::string> args, const Files& files,
                         platform::FakeOptions options = {}) {
   options.arguments = std::move(args);
@@ -74,24 +63,6 @@ inline Outcome RunFiles(std::vector<std::string> args, const Files& files,
           platform.bothChannels(),
           platform.bytesDelivered(),
           platform.peakBufferBytes()};
-}
-
-inline void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
-  for (std::size_t k = 0; k < 4; ++k) {
-    bytes[at + k] = static_cast<char>((value >> (24 - 8 * k)) & 0xFF);
-  }
-}
-
-inline unsigned GetU16(const std::string& bytes, std::size_t at) {
-  return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 8 |
-         static_cast<unsigned char>(bytes[at + 1]);
-}
-
-inline std::uint32_t GetU32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t k = 0; k < 4; ++k)
-    value = value << 8 | static_cast<unsigned char>(bytes[at + k]);
-  return value;
 }
 
 // A face as FontBuilder::Build lays it out (tables offset from its own start), its table offsets

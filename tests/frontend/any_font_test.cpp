@@ -14,6 +14,7 @@
 #include "platform/fake/fake_platform.h"
 #include "report/standard_report.h"
 #include "support/expected_text.h"
+#include "support/font_edits.h"
 #include "support/run.h"
 
 namespace fontskim::testing {
@@ -103,18 +104,6 @@ FontBuilder FaceFont(const std::string& family) {
   FontBuilder font = StandardFont();
   font.Set("name", StandardNameTable(family, "Regular", family + " Regular"));
   return font;
-}
-
-std::vector<std::string> First(const std::vector<std::string>& lines, std::size_t count) {
-  return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)};
-}
-
-// Sets the offset of the directory record with tag (of the offset table at 0).
-void SetRecordOffset(std::string& font, const std::string& tag, std::uint32_t offset) {
-  const unsigned numTables = GetU16(font, 4);
-  for (std::size_t r = 0; r < numTables; ++r) {
-    if (font.compare(12 + 16 * r, 4, tag) == 0) PutU32(font, 12 + 16 * r + 8, offset);
-  }
 }
 
 // ---- the command line ----------------------------------------------------------------------
@@ -600,21 +589,6 @@ struct FieldCutCase {
 
 class FieldCut : public ::testing::TestWithParam<FieldCutCase> {};
 
-FontBuilder WithLastTable(const std::string& last) {
-  FontBuilder font;
-  const std::vector<std::pair<std::string, std::string>> tables = {{"name", StandardNameTable()},
-                                                                   {"head", HeadTable()},
-                                                                   {"OS/2", Os2Table()},
-                                                                   {"post", PostTable()}};
-  for (const auto& [tag, bytes] : tables) {
-    if (tag != last) font.Set(tag, bytes);
-  }
-  for (const auto& [tag, bytes] : tables) {
-    if (tag == last) font.Set(tag, bytes);
-  }
-  return font;
-}
-
 TEST_P(FieldCut, StopsAtTheFieldsLine) {
   const FieldCutCase& c = GetParam();
   const FontBuilder font = WithLastTable(c.lastTag);
@@ -635,18 +609,12 @@ TEST_P(FieldCut, StopsAtTheFieldsLine) {
             lines[c.linesBefore]);
 }
 
+// A field of each table, read where it lies (every field's place is the reader's test).
 INSTANTIATE_TEST_SUITE_P(
     Fields, FieldCut,
     ::testing::Values(
         FieldCutCase{"head", 46, kMacStyleLine, "The 'head' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 6, kWeightLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 8, kWidthLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 32, kFamilyClassLine,
-                     "The 'OS/2' table runs past the end of the file."},
         FieldCutCase{"OS/2", 42, kPanoseLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"OS/2", 64, kSelectionLine, "The 'OS/2' table runs past the end of the file."},
-        FieldCutCase{"post", 8, kItalicAngleLine,
-                     "The 'post' table runs past the end of the file."},
         FieldCutCase{"post", 16, kFixedPitchLine,
                      "The 'post' table runs past the end of the file."}));
 

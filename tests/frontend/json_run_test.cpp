@@ -3,17 +3,16 @@
 // names and file names, and the objects of files and faces that could not be read.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "font_builder/font_builder.h"
 #include "frontend/any_font_files.h"
 #include "support/expected_text.h"
+#include "support/font_edits.h"
 
 namespace fontskim::testing {
 namespace {
@@ -302,21 +301,6 @@ struct StopCase {
   std::string classic;
   std::string message;
 };
-
-FontBuilder WithLastTable(const std::string& last) {
-  FontBuilder font;
-  const std::vector<std::pair<std::string, std::string>> tables = {{"name", StandardNameTable()},
-                                                                   {"head", HeadTable()},
-                                                                   {"OS/2", Os2Table()},
-                                                                   {"post", PostTable()}};
-  for (const auto& [tag, bytes] : tables) {
-    if (tag != last) font.Set(tag, bytes);
-  }
-  for (const auto& [tag, bytes] : tables) {
-    if (tag == last) font.Set(tag, bytes);
-  }
-  return font;
-}
 
 std::vector<StopCase> StopCases() {
   const FontBuilder standard = StandardFont();
@@ -624,11 +608,6 @@ struct MemberCase {
   std::string rest;  // after "offset":N,
 };
 
-FontBuilder WithOs2(const Os2Fields& fields) {
-  FontBuilder font = StandardFont();
-  font.Set("OS/2", Os2Table(fields));
-  return font;
-}
 Os2Fields Weight(std::uint16_t value) {
   Os2Fields f;
   f.usWeightClass = value;
@@ -668,6 +647,8 @@ FontBuilder WithFixedPitch(std::uint32_t value) {
 
 class FieldObject : public ::testing::TestWithParam<MemberCase> {};
 
+// Each field's member from its table, where it lies: one value a field (every value's words are
+// the formatter's test).
 TEST_P(FieldObject, HoldsTheValueAndTheReportsWords) {
   const MemberCase& c = GetParam();
   auto result = RunJson(c.font.Build());
@@ -683,123 +664,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MemberCase{"MacStyleBoldItalic", WithMacStyle(0x0003), "macStyle", "head", 44,
                    R"("value":3,"words":"bold italic"})"},
-        MemberCase{"MacStyleHigherBits", WithMacStyle(0xFFFC), "macStyle", "head", 44,
-                   R"("value":65532,"words":"regular"})"},
-        MemberCase{"WeightUnknown", WithOs2(Weight(65535)), "usWeightClass", "OS/2", 4,
-                   R"("value":65535,"words":"[unknown]"})"},
         MemberCase{"WeightBlack", WithOs2(Weight(900)), "usWeightClass", "OS/2", 4,
                    R"j("value":900,"words":"Black (Heavy)"})j"},
         MemberCase{"WidthUnknown", WithOs2(Width(0)), "usWidthClass", "OS/2", 6,
                    R"("value":0,"words":"[unknown]"})"},
         MemberCase{"FamilyClassUnknown", WithOs2(FamilyClass(255, 1)), "sFamilyClass", "OS/2", 30,
                    R"("value":65281,"class":255,"subclass":1,"words":"[unknown]"})"},
-        MemberCase{"NoFamilyClass", WithOs2(FamilyClass(0, 0)), "sFamilyClass", "OS/2", 30,
-                   R"("value":0,"class":0,"subclass":0,"words":"[no classification]"})"},
         MemberCase{"PanoseLastNames", WithOs2(Panose({5, 15, 11, 9, 0, 0, 0, 0, 0, 255})), "Panose",
                    "OS/2", 32,
                    R"("value":[5,15,11,9,0,0,0,0,0,255],"familyType":"Pictorial",)"
                    R"("serifStyle":"Rounded","weight":"Nord","proportional":false})"},
-        MemberCase{"PanoseUnknown", WithOs2(Panose({6, 16, 12, 10, 1, 2, 3, 4, 5, 6})), "Panose",
-                   "OS/2", 32,
-                   R"("value":[6,16,12,10,1,2,3,4,5,6],"familyType":"[unknown]",)"
-                   R"("serifStyle":"[unknown]","weight":"[unknown]","proportional":true})"},
-        MemberCase{"NoAttributes", WithOs2(Selection(0x0000)), "fsSelection", "OS/2", 62,
-                   R"("value":0,"attributes":[]})"},
-        MemberCase{"OnlyHigherBits", WithOs2(Selection(0xFC00)), "fsSelection", "OS/2", 62,
-                   R"("value":64512,"attributes":[]})"},
-        MemberCase{"ItalicBoldRegular", WithOs2(Selection(0x0061)), "fsSelection", "OS/2", 62,
-                   R"("value":97,"attributes":["italic","bold","regular"]})"},
         MemberCase{"EveryAttribute", WithOs2(Selection(0xFFFF)), "fsSelection", "OS/2", 62,
                    R"("value":65535,"attributes":["italic","underscore","negative",)"
                    R"("outlined","strikeout","bold","regular","use typo metrics","WWS",)"
                    R"("oblique"]})"},
         MemberCase{"FixedPitch", WithFixedPitch(1), "isFixedPitch", "post", 12,
-                   R"("value":1,"words":"true"})"},
-        MemberCase{"FixedPitchEveryBit", WithFixedPitch(0xFFFFFFFF), "isFixedPitch", "post", 12,
-                   R"("value":4294967295,"words":"true"})"}),
+                   R"("value":1,"words":"true"})"}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// italicAngle's value: the signed 16.16 value exactly, as the shortest decimal that reads back
-// as the same double, in either notation.
-struct AngleCase {
-  std::uint32_t raw;
-  double value;
-  std::size_t digits;  // significant digits of the shortest form
-  const char* words;
-};
-
-// The digits of a JSON number with its leading and trailing zeros dropped.
-std::string SignificantDigits(const std::string& number) {
-  std::string digits;
-  for (char c : number.substr(0, number.find_first_of("eE"))) {
-    if (c >= '0' && c <= '9') digits += c;
-  }
-  digits.erase(0, digits.find_first_not_of('0'));
-  if (const std::size_t last = digits.find_last_not_of('0'); last != std::string::npos) {
-    digits.erase(last + 1);
-  }
-  return digits;
-}
-
-// RFC 8259's number: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-bool IsJsonNumber(const std::string& text) {
-  std::size_t at = 0;
-  auto digits = [&] {
-    const std::size_t from = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    return at - from;
-  };
-  if (at < text.size() && text[at] == '-') ++at;
-  if (at < text.size() && text[at] == '0') {
-    ++at;
-  } else if (at >= text.size() || text[at] < '1' || text[at] > '9' || digits() == 0) {
-    return false;
-  }
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    if (digits() == 0) return false;
-  }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (digits() == 0) return false;
-  }
-  return at == text.size();
-}
-
-class JsonItalicAngle : public ::testing::TestWithParam<AngleCase> {};
-
-TEST_P(JsonItalicAngle, IsTheShortestDecimalOfTheExactValue) {
-  const AngleCase& c = GetParam();
+// The value as the formatter writes it (every value's form is the formatter's test), from the
+// 'post' table where it lies.
+TEST(JsonItalicAngle, IsReadFromThePostTable) {
   FontBuilder font = StandardFont();
-  font.Set("post", PostTable({0x00010000, c.raw, 0}));
+  font.Set("post", PostTable({0x00010000, 0xFFF38000, 0}));
   auto result = RunJson(font.Build());
   ASSERT_EQ(result.exitCode, 0);
-  const std::string member = Member(result.report, "italicAngle");
-  const std::string head = R"("italicAngle":{"table":"post","offset":)" +
-                           N(font.OffsetOf("post") + 4) + R"(,"tableOffset":4,"value":)";
-  const std::string tail = R"(,"words":")" + std::string(c.words) + R"("})";
-  ASSERT_EQ(member.substr(0, head.size()), head) << member;
-  ASSERT_GE(member.size(), head.size() + tail.size());
-  ASSERT_EQ(member.substr(member.size() - tail.size()), tail) << member;
-  const std::string number = member.substr(head.size(), member.size() - head.size() - tail.size());
-  EXPECT_TRUE(IsJsonNumber(number)) << number;
-  EXPECT_EQ(std::strtod(number.c_str(), nullptr), c.value) << number;
-  EXPECT_EQ(std::max<std::size_t>(SignificantDigits(number).size(), 1), c.digits) << number;
+  EXPECT_EQ(Member(result.report, "italicAngle"),
+            R"("italicAngle":{"table":"post","offset":)" + N(font.OffsetOf("post") + 4) +
+                R"(,"tableOffset":4,"value":-12.5,"words":"-12.5000"})");
 }
-
-INSTANTIATE_TEST_SUITE_P(Values, JsonItalicAngle,
-                         ::testing::Values(AngleCase{0x00000000, 0.0, 1, "0.0000"},
-                                           AngleCase{0xFFF38000, -12.5, 3, "-12.5000"},
-                                           AngleCase{0xFFF50000, -11.0, 2, "-11.0000"},
-                                           AngleCase{0x000A4000, 10.25, 4, "10.2500"},
-                                           AngleCase{0x00008000, 0.5, 1, "0.5000"},
-                                           AngleCase{0x00000001, 1.52587890625e-05, 12, "0.0000"},
-                                           AngleCase{0xFFFFFFFF, -1.52587890625e-05, 12, "-0.0000"},
-                                           AngleCase{0x0000096F, 0.0368499755859375, 15, "0.0368"},
-                                           AngleCase{0x80000000, -32768.0, 5, "-32768.0000"},
-                                           AngleCase{0x7FFFFFFF, 32767.99998474121, 16,
-                                                     "32768.0000"}));
 
 }  // namespace
 }  // namespace fontskim::testing

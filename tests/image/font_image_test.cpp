@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/fake/fake_platform.h"
+#include "support/fake_files.h"
 
 namespace fontskim::image {
 namespace {
@@ -14,6 +15,9 @@ namespace {
 using platform::FakeFile;
 using platform::FakeOptions;
 using platform::FakePlatform;
+using testing::Regular;
+using testing::Stream;
+using testing::WithAllowance;
 
 // Bytes that differ from their neighbours, so that bytes read to the wrong place show.
 std::string FileOf(std::size_t size) {
@@ -47,23 +51,6 @@ Read ReadOf(FakeFile file, FakeOptions options = {}) {
   return read;
 }
 
-FakeFile Sized(std::string bytes) {
-  FakeFile file;
-  file.bytes = std::move(bytes);
-  return file;
-}
-FakeFile Stream(std::string bytes) {
-  FakeFile file = Sized(std::move(bytes));
-  file.stream = true;
-  return file;
-}
-
-FakeOptions WithAllowance(std::uint64_t allowance) {
-  FakeOptions options;
-  options.memoryAllowance = allowance;
-  return options;
-}
-
 // A file is held whole, sized or through a pipe, up to 650,000 bytes and no more than the
 // allowance; one byte more is too large.
 TEST(ReadImage, HoldsTheFileUpToTheLargestSizeAndTheAllowance) {
@@ -74,16 +61,16 @@ TEST(ReadImage, HoldsTheFileUpToTheLargestSizeAndTheAllowance) {
     LoadStatus status;
   };
   const Case cases[] = {
-      {"a file at the largest size", Sized(FileOf(650'000)), {}, 0},
-      {"one byte over", Sized(FileOf(650'001)), {}, 10002},
+      {"a file at the largest size", Regular(FileOf(650'000)), {}, 0},
+      {"one byte over", Regular(FileOf(650'001)), {}, 10002},
       {"a pipe at the largest size", Stream(FileOf(650'000)), {}, 0},
       {"a pipe one byte over", Stream(FileOf(650'001)), {}, 10002},
       {"a pipe that fills its first spool", Stream(FileOf(std::size_t{64} * 1024)), {}, 0},
-      {"a file at the allowance", Sized(FileOf(1'000)), WithAllowance(1'000), 0},
-      {"a file one byte over the allowance", Sized(FileOf(1'001)), WithAllowance(1'000), 10002},
+      {"a file at the allowance", Regular(FileOf(1'000)), WithAllowance(1'000), 0},
+      {"a file one byte over the allowance", Regular(FileOf(1'001)), WithAllowance(1'000), 10002},
       {"a pipe at the allowance", Stream(FileOf(1'000)), WithAllowance(1'000), 0},
       {"a pipe one byte over the allowance", Stream(FileOf(1'001)), WithAllowance(1'000), 10002},
-      {"an empty file", Sized(""), {}, 0},
+      {"an empty file", Regular(""), {}, 0},
       {"an empty pipe", Stream(""), {}, 0},
   };
   for (const Case& c : cases) {
@@ -99,9 +86,9 @@ TEST(ReadImage, HoldsTheFileUpToTheLargestSizeAndTheAllowance) {
 // A sized file is read by its size, held in exactly that much; nothing is asked of the host for
 // a file too large.
 TEST(ReadImage, ASizedFileTakesItsSizeOfMemory) {
-  EXPECT_EQ(ReadOf(Sized(FileOf(130'001))).peakBufferBytes, 130'001u);
-  EXPECT_EQ(ReadOf(Sized(FileOf(650'001))).peakBufferBytes, 0u);
-  EXPECT_EQ(ReadOf(Sized("")).peakBufferBytes, 0u);
+  EXPECT_EQ(ReadOf(Regular(FileOf(130'001))).peakBufferBytes, 130'001u);
+  EXPECT_EQ(ReadOf(Regular(FileOf(650'001))).peakBufferBytes, 0u);
+  EXPECT_EQ(ReadOf(Regular("")).peakBufferBytes, 0u);
 }
 
 TEST(ReadImage, TheHostsErrorsComeBackAsTheirNumbers) {
@@ -110,20 +97,20 @@ TEST(ReadImage, TheHostsErrorsComeBackAsTheirNumbers) {
     FakeFile file;
     LoadStatus status;
   };
-  FakeFile shortRead = Sized(FileOf(1'000));
+  FakeFile shortRead = Regular(FileOf(1'000));
   shortRead.reportedSize = 1'001;
-  FakeFile sizeError = Sized(FileOf(10));
+  FakeFile sizeError = Regular(FileOf(10));
   sizeError.sizeError = 154;
-  FakeFile readError = Sized(FileOf(10));
+  FakeFile readError = Regular(FileOf(10));
   readError.readError = 154;
-  FakeFile rewindError = Sized(FileOf(10));
+  FakeFile rewindError = Regular(FileOf(10));
   rewindError.rewindError = 162;
-  FakeFile emptyRewindError = Sized("");
+  FakeFile emptyRewindError = Regular("");
   emptyRewindError.rewindError = 162;
   FakeFile pipeReadError = Stream(FileOf(10));
   pipeReadError.readError = 154;
   // Too large is decided by the size, before anything is read.
-  FakeFile largeReadError = Sized(FileOf(650'001));
+  FakeFile largeReadError = Regular(FileOf(650'001));
   largeReadError.readError = 154;
   const Case cases[] = {
       {"a file that delivers less than its size", shortRead, 100},
@@ -145,7 +132,7 @@ TEST(ReadImage, TheHostsErrorsComeBackAsTheirNumbers) {
 TEST(ReadImage, RefusedMemoryIsAFileTooLarge) {
   FakeOptions first;
   first.refusedBuffer = 0;
-  EXPECT_EQ(ReadOf(Sized(FileOf(100)), first).status, 10002);
+  EXPECT_EQ(ReadOf(Regular(FileOf(100)), first).status, 10002);
   EXPECT_EQ(ReadOf(Stream(FileOf(100)), first).status, 10002);
   FakeOptions growth;
   growth.refusedBuffer = 1;

@@ -160,14 +160,24 @@ TEST(WriteJsonFace, ShowsEachFieldsWords) {
        R"("macStyle":{"table":"head","offset":328,"tableOffset":44,"value":65532,"words":"regular"})"},
       {1, [](Classification& c) { c.usWeightClass.value = 450; },
        R"("usWeightClass":{"table":"OS/2","offset":176,"tableOffset":4,"value":450,"words":"[unknown]"})"},
+      {1, [](Classification& c) { c.usWeightClass.value = 65535; },
+       R"("usWeightClass":{"table":"OS/2","offset":176,"tableOffset":4,"value":65535,"words":"[unknown]"})"},
       {2, [](Classification& c) { c.usWidthClass.value = 1; },
        R"("usWidthClass":{"table":"OS/2","offset":178,"tableOffset":6,"value":1,"words":"Ultra-condensed"})"},
       {3, [](Classification& c) { c.sFamilyClass.value = 0xFF01; },
        R"("sFamilyClass":{"table":"OS/2","offset":202,"tableOffset":30,"value":65281,"class":255,"subclass":1,)"
        R"("words":"[unknown]"})"},
+      {3, [](Classification& c) { c.sFamilyClass.value = 0; },
+       R"("sFamilyClass":{"table":"OS/2","offset":202,"tableOffset":30,"value":0,"class":0,"subclass":0,)"
+       R"("words":"[no classification]"})"},
+      {4, [](Classification& c) { c.panose.value = {6, 16, 12, 10, 1, 2, 3, 4, 5, 6}; },
+       R"("Panose":{"table":"OS/2","offset":204,"tableOffset":32,"value":[6,16,12,10,1,2,3,4,5,6],)"
+       R"("familyType":"[unknown]","serifStyle":"[unknown]","weight":"[unknown]","proportional":true})"},
       {4, [](Classification& c) { c.panose.value = {0, 255, 11, 8, 255, 0, 0, 0, 0, 7}; },
        R"("Panose":{"table":"OS/2","offset":204,"tableOffset":32,"value":[0,255,11,8,255,0,0,0,0,7],)"
        R"("familyType":"Any","serifStyle":"[unknown]","weight":"Nord","proportional":true})"},
+      {5, [](Classification& c) { c.fsSelection.value = 0; },
+       R"("fsSelection":{"table":"OS/2","offset":234,"tableOffset":62,"value":0,"attributes":[]})"},
       {5, [](Classification& c) { c.fsSelection.value = 0xFC00; },
        R"("fsSelection":{"table":"OS/2","offset":234,"tableOffset":62,"value":64512,"attributes":[]})"},
       {5, [](Classification& c) { c.fsSelection.value = 0x03FF; },
@@ -205,6 +215,10 @@ TEST(WriteJsonFace, ShowsTheItalicAngleAsAShortestNumber) {
       {0xFFF38000, "-12.5", "-12.5000"},
       {0x00000000, "0", "0.0000"},
       {0x00010000, "1", "1.0000"},
+      {0x000A4000, "10.25", "10.2500"},
+      {0x00008000, "0.5", "0.5000"},
+      // The halfway case of the words' rounding; the value needs all 15 of its digits.
+      {0x0000096F, "0.0368499755859375", "0.0368"},
       {0x00000001, "1.52587890625e-05", "0.0000"},
       {0xFFFFFFFF, "-1.52587890625e-05", "-0.0000"},
       {0x80000000, "-32768", "-32768.0000"},

@@ -8,6 +8,7 @@
 #include "font_builder/font_builder.h"
 #include "report/standard_report.h"
 #include "support/expected_text.h"
+#include "support/font_edits.h"
 #include "support/run.h"
 
 namespace fontskim::testing {
@@ -130,12 +131,6 @@ void ExpectReport(const FontBuilder& font, const std::map<std::size_t, std::stri
   std::vector<std::string> expected = StandardReportLines(font);
   for (const auto& [line, text] : changed) expected.at(line) = text;
   EXPECT_EQ(result.report, CrLf(expected));
-}
-
-FontBuilder WithOs2(const Os2Fields& fields) {
-  FontBuilder font = StandardFont();
-  font.Set("OS/2", Os2Table(fields));
-  return font;
 }
 
 std::string Os2Column(std::size_t offsetInTable) {

@@ -82,10 +82,14 @@ inline std::vector<std::string> AnyFontReportLines(const FontBuilder& font,
   return lines;
 }
 
+// The first count lines.
+inline std::vector<std::string> First(const std::vector<std::string>& lines, std::size_t count) {
+  return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
 // The first count lines of the report, as ReportOut holds them.
 inline std::string FirstLines(const std::vector<std::string>& lines, std::size_t count) {
-  return CrLf(
-      std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(count)));
+  return CrLf(First(lines, count));
 }
 
 }  // namespace fontskim::testing

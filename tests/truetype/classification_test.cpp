@@ -73,7 +73,23 @@ TEST(ReadClassification, EveryValueWithItsOffsetInTheFile) {
   EXPECT_EQ(c.fullName.view(), u"Full");
 }
 
-// Each failure at its place: every step before it read, nothing after it.
+// The reading of a file read where it lies, as the options read it.
+Classification ReadInPlace(const std::string& file, Scope scope = Scope::kClassic) {
+  platform::FakePlatform platform;
+  platform.AddFile("f.ttf", file);
+  LoadStatus status = 0;
+  const platform::FileHandle handle = platform.OpenFile("f.ttf", status);
+  EXPECT_EQ(status, 0);
+  image::Frame frame;
+  image::FileBytes bytes = image::FileBytes::InPlace(platform, handle, file.size(), frame);
+  Classification c;
+  truetype::ReadClassification(truetype::ReadFaceTables(bytes, 0), scope, c);
+  return c;
+}
+
+// Each failure at its place: every step before it read, nothing after it; each field cut by
+// one byte, and whole at the file's very end (the reading then stops at the next field, or
+// ends). The same in the image and in a file read where it lies.
 TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
   FontBuilder noName = StandardFont();
   noName.Remove("name");
@@ -82,7 +98,11 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
   // A font without "head" among its first bytes is no font; listed past the file's end, the
   // table is not found.
   std::string noHead = StandardFont().Build();
-  PutU32(noHead, static_cast<std::size_t>(RecordIndex(noHead, "head")) * 16 + 12 + 8, 0x00100000);
+  SetRecordOffset(noHead, "head", 0x00100000);
+  std::string os2Outside = StandardFont().Build();
+  SetRecordOffset(os2Outside, "OS/2", 0x00100000);
+  std::string postOutside = StandardFont().Build();
+  SetRecordOffset(postOutside, "post", 0x00100000);
   FontBuilder noOs2 = StandardFont();
   noOs2.Remove("OS/2");
   FontBuilder noPost = StandardFont();
@@ -95,6 +115,9 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
     file.resize(font.OffsetOf(tag) + keep);
     return file;
   };
+  auto head = [&](std::size_t keep) { return cutAt("head", HeadTable(), keep); };
+  auto os2 = [&](std::size_t keep) { return cutAt("OS/2", Os2Table(), keep); };
+  auto post = [&](std::size_t keep) { return cutAt("post", PostTable(), keep); };
   struct Case {
     const char* what;
     std::string file;
@@ -104,23 +127,30 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
   const Case cases[] = {
       {"no 'name'", noName.Build(), Step::kNames, ReadFailure::kNoNameTable},
       {"no U.S. English names", noUsEnglish.Build(), Step::kNames, ReadFailure::kNoUsEnglishNames},
-      {"no 'head'", noHead, Step::kHeadTable, ReadFailure::kNoHeadTable},
-      {"macStyle cut", cutAt("head", HeadTable(), 45), Step::kMacStyle, ReadFailure::kHeadPastEnd},
+      {"'head' past the file's end", noHead, Step::kHeadTable, ReadFailure::kNoHeadTable},
+      {"macStyle cut", head(45), Step::kMacStyle, ReadFailure::kHeadPastEnd},
+      {"macStyle whole at the end", head(46), Step::kComplete, ReadFailure::kNone},
       {"no 'OS/2'", noOs2.Build(), Step::kOs2Table, ReadFailure::kNoOs2Table},
-      {"usWeightClass cut", cutAt("OS/2", Os2Table(), 5), Step::kUsWeightClass,
+      {"'OS/2' past the file's end", os2Outside, Step::kOs2Table, ReadFailure::kNoOs2Table},
+      {"usWeightClass cut at the table's start", os2(1), Step::kUsWeightClass,
        ReadFailure::kOs2PastEnd},
-      {"usWidthClass cut", cutAt("OS/2", Os2Table(), 7), Step::kUsWidthClass,
-       ReadFailure::kOs2PastEnd},
-      {"sFamilyClass cut", cutAt("OS/2", Os2Table(), 31), Step::kSFamilyClass,
-       ReadFailure::kOs2PastEnd},
-      {"Panose cut", cutAt("OS/2", Os2Table(), 41), Step::kPanose, ReadFailure::kOs2PastEnd},
-      {"fsSelection cut", cutAt("OS/2", Os2Table(), 63), Step::kFsSelection,
-       ReadFailure::kOs2PastEnd},
+      {"usWeightClass cut", os2(5), Step::kUsWeightClass, ReadFailure::kOs2PastEnd},
+      {"usWeightClass whole", os2(6), Step::kUsWidthClass, ReadFailure::kOs2PastEnd},
+      {"usWidthClass cut", os2(7), Step::kUsWidthClass, ReadFailure::kOs2PastEnd},
+      {"usWidthClass whole", os2(8), Step::kSFamilyClass, ReadFailure::kOs2PastEnd},
+      {"sFamilyClass cut", os2(31), Step::kSFamilyClass, ReadFailure::kOs2PastEnd},
+      {"sFamilyClass whole", os2(32), Step::kPanose, ReadFailure::kOs2PastEnd},
+      {"Panose's first digit only", os2(33), Step::kPanose, ReadFailure::kOs2PastEnd},
+      {"Panose cut", os2(41), Step::kPanose, ReadFailure::kOs2PastEnd},
+      {"Panose whole", os2(42), Step::kFsSelection, ReadFailure::kOs2PastEnd},
+      {"fsSelection cut", os2(63), Step::kFsSelection, ReadFailure::kOs2PastEnd},
+      {"fsSelection whole", os2(64), Step::kComplete, ReadFailure::kNone},
       {"no 'post'", noPost.Build(), Step::kPostTable, ReadFailure::kNoPostTable},
-      {"isFixedPitch cut", cutAt("post", PostTable(), 15), Step::kIsFixedPitch,
-       ReadFailure::kPostPastEnd},
-      {"isFixedPitch whole at the end", cutAt("post", PostTable(), 16), Step::kComplete,
-       ReadFailure::kNone},
+      {"'post' past the file's end", postOutside, Step::kPostTable, ReadFailure::kNoPostTable},
+      {"italicAngle cut", post(7), Step::kItalicAngle, ReadFailure::kPostPastEnd},
+      {"italicAngle whole", post(8), Step::kIsFixedPitch, ReadFailure::kPostPastEnd},
+      {"isFixedPitch cut", post(15), Step::kIsFixedPitch, ReadFailure::kPostPastEnd},
+      {"isFixedPitch whole at the end", post(16), Step::kComplete, ReadFailure::kNone},
   };
   for (const Case& c : cases) {
     OpenedFont open(c.file);
@@ -128,6 +158,9 @@ TEST(ReadClassification, StopsAtTheFirstFailureInTheReportsOrder) {
     const Classification read = Read(open);
     EXPECT_EQ(read.stoppedAt, c.stoppedAt) << c.what;
     EXPECT_EQ(read.failure, c.failure) << c.what;
+    const Classification inPlace = ReadInPlace(c.file);
+    EXPECT_EQ(inPlace.stoppedAt, c.stoppedAt) << c.what << ", read where it lies";
+    EXPECT_EQ(inPlace.failure, c.failure) << c.what << ", read where it lies";
   }
 }
 
@@ -179,6 +212,54 @@ TEST(ReadClassification, TheClassicScopeReadsOnlyTheClassicReport) {
 
 // Each name ID the run may hold, alone beside the three: read whole where present, and no other
 // ID found.
+// The records are the count the header gives: a U.S. English record just past it, in the bytes
+// of the strings, does not start the run (that it does not go on with one is a report's test).
+TEST(ReadClassification, NoRecordPastTheCountIsRead) {
+  auto countOf = [](std::string table, std::uint16_t count) {
+    table[2] = static_cast<char>(count >> 8);
+    table[3] = static_cast<char>(count & 0xFF);
+    return table;
+  };
+  struct Case {
+    const char* what;
+    std::string table;
+    ReadFailure failure;
+    std::u16string family;
+  };
+  const Case cases[] = {
+      {"no U.S. English record within the count",
+       countOf(NameTable({{1, Utf16("Mac"), 3, 0x0407}, {1, Utf16("Past")}}), 1),
+       ReadFailure::kNoUsEnglishNames, u""},
+      {"no record at all", countOf(NameTable({{1, Utf16("Past")}}), 0),
+       ReadFailure::kNoUsEnglishNames, u""},
+  };
+  for (const Case& c : cases) {
+    FontBuilder font = StandardFont();
+    font.Set("name", c.table);
+    OpenedFont open(font.Build());
+    ASSERT_EQ(open.status, 0) << c.what;
+    const Classification read = Read(open);
+    EXPECT_EQ(read.failure, c.failure) << c.what;
+    EXPECT_EQ(read.familyName.view(), c.family) << c.what;
+  }
+}
+
+// The last name ID kept and the first past it: a record of that one is passed over.
+TEST(ReadClassification, ANameIdPastTheKeptOnesIsPassedOver) {
+  const auto last = static_cast<std::uint16_t>(truetype::kNameIdCount - 1);
+  const auto past = static_cast<std::uint16_t>(truetype::kNameIdCount);
+  FontBuilder font = StandardFont();
+  font.Set("name", NameTable({{1, Utf16("F")},
+                              {2, Utf16("S")},
+                              {4, Utf16("Full")},
+                              {last, Utf16("kept")},
+                              {past, Utf16("past")}}));
+  const Classification c = ReadEveryFont(font.Build());
+  ASSERT_EQ(c.stoppedAt, Step::kComplete);
+  EXPECT_EQ(c.names[last].view(), u"kept");
+  EXPECT_EQ(c.fullName.view(), u"Full");
+}
+
 TEST(ReadClassification, EveryNameIdOfTheRunIsReadWhenPresent) {
   for (std::uint16_t id = 0; id < truetype::kNameIdCount; ++id) {
     std::vector<NameRecord> records = {{1, Utf16("F")}, {2, Utf16("S")}, {4, Utf16("Full")}};
@@ -450,6 +531,25 @@ TEST(ReadClassification, VariationRecordsOfEverySize) {
   }
 }
 
+// A file read where it lies is read a frame at a time: an instance record as large as a frame
+// (4,095 axes, no room for a PostScript name ID) is read whole, as it is in memory.
+TEST(ReadClassification, AnInstanceRecordAsLargeAsAFrameIsReadWhereItLies) {
+  // Spelled out, not taken from the frame, so that a smaller frame fails here.
+  constexpr std::size_t kAxes = 4095;
+  static_assert(4 + 4 * kAxes == std::size_t{16} * 1024);
+  const std::vector<AxisRecord> axes(kAxes, AxisRecord{"wght", 0, 0, 0, 256});
+  std::vector<std::int32_t> coordinates(kAxes, 0);
+  coordinates.back() = kOne;
+  const std::string file =
+      VariableFont(FvarTable(axes, {{257, coordinates}}, 4 + 4 * kAxes)).Build();
+  for (const Classification& c : {ReadEveryFont(file), ReadInPlace(file, Scope::kEveryFont)}) {
+    ASSERT_EQ(c.stoppedAt, Step::kComplete);
+    ASSERT_EQ(c.variations.instances.size(), 1u);
+    EXPECT_EQ(c.variations.instances[0].coordinates.size(), kAxes);
+    EXPECT_EQ(c.variations.instances[0].coordinates.back(), kOne);
+  }
+}
+
 // Each field no reader can follow, at its boundary and one across.
 TEST(ReadClassification, ADamagedFvarHeaderStopsTheReading) {
   const std::vector<AxisRecord> oneAxis = {{"wght", 0, 0, 0, 256}};
@@ -538,6 +638,23 @@ TEST(ReadClassification, AnFvarClaimingTheMostRecordsIsRefusedByTheFilesSize) {
 }
 
 // Many instances that each name one string read it once.
+// As for the heading's names, the last record of an ID in the run names an axis or instance.
+TEST(ReadClassification, TheLastRecordOfAnIdNamesAnInstance) {
+  FontBuilder font = StandardFont();
+  font.Set("name", NameTable({{1, Utf16("F")},
+                              {2, Utf16("S")},
+                              {4, Utf16("Full")},
+                              {256, Utf16("Weight")},
+                              {257, Utf16("First")},
+                              {257, Utf16("Last")}}));
+  font.Set("fvar", FvarTable({{"wght", 0, 0, 0, 256}}, {{257, {kOne}}}, 8));
+  const Classification c = ReadEveryFont(font.Build());
+  ASSERT_EQ(c.stoppedAt, Step::kComplete);
+  const truetype::NameString* name = c.variations.Name(c.variations.instances.at(0).name);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->view(), u"Last");
+}
+
 TEST(ReadClassification, AnInstancesNameIsReadOnceHoweverManyNameIt) {
   std::vector<InstanceRecord> instances(5'000, InstanceRecord{257, {kOne}, 257});
   const std::string fvar = FvarTable({{"wght", 0, 0, 0, 257}}, instances, 10);

@@ -10,6 +10,8 @@
 #include "font_builder/font_builder.h"
 #include "image/font_image.h"
 #include "platform/fake/fake_platform.h"
+#include "support/fake_files.h"
+#include "support/font_edits.h"
 #include "truetype/open_font.h"
 
 namespace fontskim::testing {
@@ -39,42 +41,12 @@ class OpenedFont {
   LoadStatus status = 0xFFFF;
 };
 
-// The index of the directory record with tag (the first one), or -1.
-inline int RecordIndex(const std::string& file, std::string_view tag) {
-  const unsigned numTables = (unsigned{static_cast<unsigned char>(file[4])} << 8) |
-                             unsigned{static_cast<unsigned char>(file[5])};
-  for (unsigned r = 0; r < numTables && 12 + 16 * r + 16 <= file.size(); ++r) {
-    if (file.compare(12 + 16 * r, 4, tag) == 0) return static_cast<int>(r);
-  }
-  return -1;
-}
-
-inline void PutU32(std::string& file, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) {
-    file[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-  }
-}
-
-inline std::uint32_t GetU32(const std::string& file, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    value = (value << 8) | static_cast<unsigned char>(file[at + i]);
-  return value;
-}
-
 // The bytes of the first table with tag, as its directory record places them.
 inline std::string TableBytes(const std::string& file, std::string_view tag) {
   const int r = RecordIndex(file, tag);
   if (r < 0) return {};
   const std::size_t record = 12 + 16 * static_cast<std::size_t>(r);
   return file.substr(GetU32(file, record + 8), GetU32(file, record + 12));
-}
-
-// Overwrites the offset field of the first directory record with tag.
-inline void SetRecordOffset(std::string& file, std::string_view tag, std::uint32_t offset) {
-  const int r = RecordIndex(file, tag);
-  ASSERT_GE(r, 0) << tag;
-  PutU32(file, 12 + 16 * static_cast<std::size_t>(r) + 8, offset);
 }
 
 // The standard font with tag's table moved to the end of the file, the file ending cut bytes
@@ -85,12 +57,6 @@ inline std::string WithTableLast(std::string_view tag, const std::string& table,
   std::string file = font.Build();
   file.resize(font.OffsetOf(tag) + table.size() - cut);
   return file;
-}
-
-inline platform::FakeOptions WithAllowance(std::uint64_t allowance) {
-  platform::FakeOptions options;
-  options.memoryAllowance = allowance;
-  return options;
 }
 
 inline std::string PostOfFormat(std::uint32_t format) {
