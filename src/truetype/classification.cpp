@@ -159,6 +159,23 @@ class RunNames {
   std::vector<Entry> records_;
 };
 
+// An instance's count coordinates at `at`, as many at a time as one read holds: a record of
+// thousands of axes is longer than a file's frame.
+bool ReadCoordinates(FileBytes& bytes, std::uint64_t at, std::size_t count,
+                     std::vector<std::int32_t>& into) {
+  constexpr std::size_t kValuesARead = image::Frame::kSize / 4;
+  into.resize(count);
+  for (std::size_t first = 0; first < count; first += kValuesARead) {
+    const std::size_t n = std::min(count - first, kValuesARead);
+    const auto piece = bytes.Read(at + 4 * std::uint64_t{first}, 4 * std::uint64_t{n});
+    if (!piece) return false;
+    for (std::size_t k = 0; k < n; ++k) {
+      into[first + k] = static_cast<std::int32_t>(image::BigEndian32(*piece, 4 * k));
+    }
+  }
+  return true;
+}
+
 // One reading, step by step: each step either is read or ends the reading with its failure.
 class Reader {
  public:
@@ -295,18 +312,16 @@ class Reader {
     v.instances.resize(instanceCount);
     for (std::size_t n = 0; n < instanceCount; ++n) {
       const std::uint64_t at = instancesAt + std::uint64_t{instanceSize} * n;
-      const auto record = bytes.Read(at, coordinatesEnd + (hasPostScriptName ? 2 : 0));
-      if (!record) return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
       Instance& instance = v.instances[n];
-      instance.subfamilyNameId = image::BigEndian16(*record, 0);
-      instance.coordinates.resize(axisCount);
-      for (std::size_t a = 0; a < axisCount; ++a) {
-        instance.coordinates[a] = static_cast<std::int32_t>(image::BigEndian32(*record, 4 + 4 * a));
+      const std::optional<std::uint16_t> subfamilyNameId = bytes.U16(at);
+      if (!subfamilyNameId || !ReadCoordinates(bytes, at + 4, axisCount, instance.coordinates)) {
+        return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
       }
+      instance.subfamilyNameId = *subfamilyNameId;
       if (hasPostScriptName) {
-        const std::uint16_t id =
-            image::BigEndian16(*record, static_cast<std::size_t>(coordinatesEnd));
-        if (id != kNoPostScriptName) instance.postScriptNameId = id;
+        const std::optional<std::uint16_t> id = bytes.U16(at + coordinatesEnd);
+        if (!id) return Stop(Step::kFvar, ReadFailure::kFvarPastEnd);
+        if (*id != kNoPostScriptName) instance.postScriptNameId = *id;
       }
       instance.offset = at;
       instance.tableOffset = at - fvar.start;

@@ -533,20 +533,30 @@ TEST(ReadClassification, VariationRecordsOfEverySize) {
 
 // A file read where it lies is read a frame at a time: an instance record as large as a frame
 // (4,095 axes, no room for a PostScript name ID) is read whole, as it is in memory.
-TEST(ReadClassification, AnInstanceRecordAsLargeAsAFrameIsReadWhereItLies) {
-  // Spelled out, not taken from the frame, so that a smaller frame fails here.
-  constexpr std::size_t kAxes = 4095;
-  static_assert(4 + 4 * kAxes == std::size_t{16} * 1024);
-  const std::vector<AxisRecord> axes(kAxes, AxisRecord{"wght", 0, 0, 0, 256});
-  std::vector<std::int32_t> coordinates(kAxes, 0);
-  coordinates.back() = kOne;
-  const std::string file =
-      VariableFont(FvarTable(axes, {{257, coordinates}}, 4 + 4 * kAxes)).Build();
-  for (const Classification& c : {ReadEveryFont(file), ReadInPlace(file, Scope::kEveryFont)}) {
-    ASSERT_EQ(c.stoppedAt, Step::kComplete);
-    ASSERT_EQ(c.variations.instances.size(), 1u);
-    EXPECT_EQ(c.variations.instances[0].coordinates.size(), kAxes);
-    EXPECT_EQ(c.variations.instances[0].coordinates.back(), kOne);
+TEST(ReadClassification, AnInstanceRecordOfAnySizeIsReadWhereItLies) {
+  // Spelled out, not taken from the frame, so that a smaller frame fails here: 4095 axes make a
+  // record of exactly 16 KiB, one more axis a record past it; with a PostScript name ID after
+  // them, the ID lies past the frame too.
+  for (const std::size_t axisCount : {std::size_t{4095}, std::size_t{4096}, std::size_t{12000}}) {
+    for (const bool postScriptName : {false, true}) {
+      const std::vector<AxisRecord> axes(axisCount, AxisRecord{"wght", 0, 0, 0, 256});
+      std::vector<std::int32_t> coordinates(axisCount, 0);
+      coordinates.front() = -kOne;
+      coordinates.back() = kOne;
+      const auto instanceSize = static_cast<unsigned>(4 + 4 * axisCount + (postScriptName ? 2 : 0));
+      const std::string file =
+          VariableFont(FvarTable(axes, {{257, coordinates}}, instanceSize)).Build();
+      for (const Classification& c : {ReadEveryFont(file), ReadInPlace(file, Scope::kEveryFont)}) {
+        ASSERT_EQ(c.stoppedAt, Step::kComplete) << axisCount << " " << postScriptName;
+        ASSERT_EQ(c.variations.instances.size(), 1u);
+        const truetype::Instance& instance = c.variations.instances[0];
+        EXPECT_EQ(instance.subfamilyNameId, 257);
+        ASSERT_EQ(instance.coordinates.size(), axisCount);
+        EXPECT_EQ(instance.coordinates.front(), -kOne);
+        EXPECT_EQ(instance.coordinates.back(), kOne);
+        EXPECT_EQ(instance.postScriptNameId.has_value(), postScriptName) << axisCount;
+      }
+    }
   }
 }
 
