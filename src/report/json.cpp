@@ -85,14 +85,13 @@ bool IsPlain(Char unit) {
 template <class Char>
 std::size_t JsonLine::Plain(std::basic_string_view<Char> units) {
   // Room for the whole of units, each plain unit being one byte; only the run is taken.
-  Reserve(units.size());
-  char* out = chars_.get() + length_;
+  char* out = line_.Spare(units.size());
   std::size_t n = 0;
   while (n < units.size() && IsPlain(units[n])) {
     out[n] = static_cast<char>(units[n]);
     ++n;
   }
-  length_ += n;
+  line_.Take(n);
   return n;
 }
 

@@ -3,14 +3,12 @@
 // a file name, a tag's bytes) goes through the one escaper.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <span>
 #include <string_view>
 
 #include "platform/platform.h"
+#include "report/growing_text.h"
 
 namespace fontskim::report {
 
@@ -19,18 +17,12 @@ class JsonLine {
   // Punctuation, numbers, literals and the program's own text: nothing to escape. Inline, so that
   // a constant text is copied at its own size.
   JsonLine& Raw(std::string_view text) {
-    if (!text.empty()) std::memcpy(Claim(text.size()), text.data(), text.size());
+    line_.Append(text);
     return *this;
   }
   // In decimal, written in place.
   JsonLine& Number(std::uint64_t value) {
-    std::size_t digits = 1;
-    for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
-    char* end = Claim(digits) + digits;
-    do {
-      *--end = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    line_.AppendDecimal(value);
     return *this;
   }
   JsonLine& Boolean(bool value) { return Raw(value ? "true" : "false"); }
@@ -55,32 +47,13 @@ class JsonLine {
   // Ends the line with LF and hands it over in one write.
   void End(platform::Platform& platform) {
     Raw("\n");
-    platform.WriteReport({chars_.get(), length_});
-    length_ = 0;
+    platform.WriteReport(line_.view());
+    line_.Clear();
   }
 
  private:
   // Enough for most faces' lines, so that most never grow.
   static constexpr std::size_t kFirstCapacity = std::size_t{4} * 1024;
-
-  // Room for count more bytes at the end.
-  void Reserve(std::size_t count) {
-    if (count > capacity_ - length_) Grow(count);
-  }
-  // Room for count more bytes at the end, taken; answers where they go.
-  char* Claim(std::size_t count) {
-    Reserve(count);
-    char* at = chars_.get() + length_;
-    length_ += count;
-    return at;
-  }
-  void Grow(std::size_t count) {
-    const std::size_t capacity = std::max({kFirstCapacity, 2 * capacity_, length_ + count});
-    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-    if (length_ != 0) std::memcpy(larger.get(), chars_.get(), length_);
-    chars_ = std::move(larger);
-    capacity_ = capacity;
-  }
 
   // Writes the run of printable ASCII that needs no escape at the start of units (bytes or
   // UTF-16 units), most of every string; answers how many it took.
@@ -89,9 +62,7 @@ class JsonLine {
   // The one escaper every outside string's characters go through.
   void Character(char32_t c);
 
-  std::unique_ptr<char[]> chars_;
-  std::size_t capacity_ = 0;
-  std::size_t length_ = 0;
+  GrowingText line_{kFirstCapacity};
 };
 
 }  // namespace fontskim::report

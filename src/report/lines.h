@@ -2,16 +2,14 @@
 // in one write, and the offset column that leads every field line.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "platform/platform.h"
 #include "platform/text_out.h"
+#include "report/growing_text.h"
 
 namespace fontskim::report {
 
@@ -19,37 +17,21 @@ namespace fontskim::report {
 inline constexpr char kHexDigits[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
                                         '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
 
-// The appends are small and many (a hundred a report), so they live here, where the compiler
-// can fit each to its text. The buffer grows to hold whatever a face's report holds (a variable
-// font may have thousands of instance lines), so that a report is never cut and goes in one write.
+// The buffer grows to hold whatever a face's report holds (a variable font may have thousands of
+// instance lines), so that a report is never cut and goes in one write.
 class Lines {
  public:
   // Enough for an ordinary report, so that most never grow.
   static constexpr std::size_t kFirstCapacity = std::size_t{16} * 1024;
 
   Lines& Text(std::string_view text) {
-    // An empty text may have no data to copy from.
-    if (text.empty()) return *this;
-    char* at = Claim(text.size());
-    // At the text's own size, so that a constant text is copied in place.
-    std::memcpy(at, text.data(), text.size());
+    text_.Append(text);
     return *this;
   }
 
   // A number in decimal, without sign, leading zeros or separators, written in place.
   Lines& Decimal(std::uint64_t value) {
-    // One digit, as most of a report's numbers (the Panose digits) are.
-    if (value < 10) {
-      *Claim(1) = static_cast<char>('0' + value);
-      return *this;
-    }
-    std::size_t digits = 1;
-    for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++digits;
-    char* end = Claim(digits) + digits;
-    do {
-      *--end = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
+    text_.AppendDecimal(value);
     return *this;
   }
 
@@ -58,7 +40,7 @@ class Lines {
   template <std::size_t Digits>
   Lines& Hex(std::uint32_t value) {
     static_assert(Digits >= 1 && Digits <= 8);
-    char* at = Claim(Digits);
+    char* at = text_.Claim(Digits);
     for (std::size_t i = Digits; i-- > 0; value >>= 4) at[i] = kHexDigits[value & 0x0F];
     return *this;
   }
@@ -70,29 +52,12 @@ class Lines {
 
   // Hands every line ended so far to ReportOut in one write, and starts afresh.
   void Send(platform::Platform& platform) {
-    if (length_ != 0) platform.WriteReport({chars_.get(), length_});
-    length_ = 0;
+    if (!text_.view().empty()) platform.WriteReport(text_.view());
+    text_.Clear();
   }
 
  private:
-  // Room for count more bytes at the end; answers where they go.
-  char* Claim(std::size_t count) {
-    if (count > capacity_ - length_) Grow(count);
-    char* at = chars_.get() + length_;
-    length_ += count;
-    return at;
-  }
-  void Grow(std::size_t count) {
-    const std::size_t capacity = std::max({kFirstCapacity, 2 * capacity_, length_ + count});
-    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-    if (length_ != 0) std::memcpy(larger.get(), chars_.get(), length_);
-    chars_ = std::move(larger);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char[]> chars_;
-  std::size_t capacity_ = 0;
-  std::size_t length_ = 0;
+  GrowingText text_{kFirstCapacity};
   std::string_view lineEnd_ = platform::kLineEnd;
 };
 
